@@ -1,7 +1,7 @@
 // framework_test and framework_test_fullscreen: the same program, built with
 // ORVANE_FULL_SCREEN 0 or 1.
-#include "app/run_loop.h"
-#include "video/screen.h"
+#include <orvane/app/run_loop.h>
+#include <orvane/video/screen.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include <fcntl.h>
+
+using namespace orvane;
 
 #ifndef ORVANE_FULL_SCREEN
 #define ORVANE_FULL_SCREEN 0

@@ -1,13 +1,15 @@
-#include "app/run_loop.h"
+#include <orvane/app/run_loop.h>
 
-#include "fx/scene.h"
-#include "images/image_set.h"
-#include "video/clock.h"
+#include <orvane/fx/scene.h>
+#include <orvane/images/image_set.h>
+#include <orvane/video/clock.h>
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
+
+namespace orvane {
 
 bool gQuit = false;
 std::uint8_t gKeyHeld[kKeyTableSize] = {};
@@ -124,3 +126,5 @@ void waitFrame(std::uint32_t milliseconds)
     }
     gLastFrameTime = ticks();
 }
+
+} // namespace orvane

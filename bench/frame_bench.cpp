@@ -4,16 +4,18 @@
 // The scene reads the clock: this program links its own ticks() below in place of
 // the library's (video/clock.cpp holds nothing else), frozen at 29000 ms. No other
 // benchmark reads the clock.
-#include "fx/scene.h"
-#include "images/image_set.h"
-#include "video/clock.h"
-#include "video/cpu.h"
+#include <orvane/fx/scene.h>
+#include <orvane/images/image_set.h>
+#include <orvane/video/clock.h>
+#include <orvane/video/cpu.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // present(): a 1024x768 page onto a 1024x768 32-bit video surface (SDL's dummy
 // driver, so no window opens), against the memory limits: a memcpy of the page to
 // the same surface, and a memset of it.
-#include "video/screen.h"
+#include <orvane/video/screen.h>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+using namespace orvane;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <random>
 
+using namespace orvane;
+
 namespace {
 
 constexpr int kPageWidth = 1024;

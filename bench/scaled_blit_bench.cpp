@@ -1,8 +1,8 @@
 // The upscaler in each mode on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
 // same factor.
-#include "images/scaled_blit.h"
-#include "video/cpu.h"
+#include <orvane/images/scaled_blit.h>
+#include <orvane/video/cpu.h>
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+
+using namespace orvane;
 
 namespace {
 

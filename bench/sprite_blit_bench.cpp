@@ -1,10 +1,10 @@
 // The sprite blit: the 53 sprites of the scene at 29 s, ours (chosen by the CPU and
 // each path forced) against SDL 1.2's RLE colour-key blit of the same sprite, on
 // the demo's sprite and on one of its size with scattered transparency.
-#include "images/image_loader.h"
-#include "images/sprite_blit.h"
 #include "images/sprite_blit_paths.h"
-#include "video/cpu.h"
+#include <orvane/images/image_loader.h>
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/cpu.h>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -18,6 +18,8 @@
 #include <random>
 #include <unordered_set>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

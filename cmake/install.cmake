@@ -7,10 +7,9 @@ set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
 set(ORVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
 set(ORVANE_DATA_PARENT ${CMAKE_INSTALL_DATADIR}/orvane)
 
-# Library and public headers (the *_paths.h headers are the fast paths' own).
+# Library and public headers, reached as <orvane/...>.
 install(TARGETS orvane EXPORT OrvaneTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY app video images fx DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orvane
-        FILES_MATCHING PATTERN "*.h" PATTERN "*_paths.h" EXCLUDE)
+install(DIRECTORY include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR})
 configure_package_config_file(cmake/OrvaneConfig.cmake.in ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake

@@ -1,15 +1,17 @@
 // The smallest whole program on the framework: a window, a rotozoomed test pattern
 // and a sprite that follows the clock, until Escape or the window is closed.
-#include "app/run_loop.h"
-#include "fx/rotozoom.h"
-#include "images/sprite_blit.h"
-#include "video/clock.h"
-#include "video/screen.h"
+#include <orvane/app/run_loop.h>
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/clock.h>
+#include <orvane/video/screen.h>
 
 #include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
+
+using namespace orvane;
 
 int main()
 {

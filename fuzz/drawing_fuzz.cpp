@@ -12,15 +12,17 @@
 //               (4 bytes each)
 // and the rest as image words (little-endian, repeated; a pattern when empty).
 #include "fuzz/fuzz_input.h"
-#include "fx/rotozoom.h"
-#include "images/scaled_blit.h"
-#include "images/sprite_blit.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/scaled_blit.h>
+#include <orvane/images/sprite_blit.h>
 
 #include <algorithm>
 #include <bit>
 #include <iterator>
 #include <memory>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -7,15 +7,17 @@
 // Input: the slot (1 byte, 0 to 3 a texture ".jpg", 4 the sprite ".png"), then the
 // file's bytes.
 #include "fuzz/fuzz_input.h"
-#include "fx/rotozoom.h"
-#include "images/image_loader.h"
-#include "images/image_set.h"
-#include "images/sprite_blit.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/image_loader.h>
+#include <orvane/images/image_set.h>
+#include <orvane/images/sprite_blit.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+using namespace orvane;
 
 namespace {
 

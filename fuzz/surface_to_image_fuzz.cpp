@@ -6,11 +6,13 @@
 // (1 byte), red, green, blue and alpha masks (4 bytes each, little-endian), then
 // the pixel bytes, repeated to fill the buffer.
 #include "fuzz/fuzz_input.h"
-#include "images/image_loader.h"
+#include <orvane/images/image_loader.h>
 
 #include <SDL.h>
 
 #include <vector>
+
+using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

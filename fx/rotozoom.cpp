@@ -1,8 +1,10 @@
-#include "fx/rotozoom.h"
+#include <orvane/fx/rotozoom.h>
 
 #include "fx/rotozoom_paths.h"
 
 #include <cmath>
+
+namespace orvane {
 
 namespace {
 
@@ -114,3 +116,5 @@ RotozoomRoutine rotozoomRoutine(CpuLevel level)
 #endif
     return drawRotozoomScalar;
 }
+
+} // namespace orvane

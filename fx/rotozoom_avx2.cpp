@@ -22,6 +22,8 @@
 
 #define ORVANE_AVX2 __attribute__((target("avx2")))
 
+namespace orvane {
+
 namespace {
 
 constexpr int kLanes = 8;
@@ -234,3 +236,5 @@ ORVANE_AVX2 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& ste
     drawRows(texture, steps, page, width, 0, rows, columns, width);
     drawRows(texture, steps, page, width, rows, height, 0, width);
 }
+
+} // namespace orvane

@@ -28,6 +28,8 @@
 
 #define ORVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 
+namespace orvane {
+
 namespace {
 
 constexpr int kLanes = 16;
@@ -236,3 +238,5 @@ ORVANE_AVX512 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps&
     drawRows(texture, steps, page, width, 0, rows, columns, width);
     drawRows(texture, steps, page, width, rows, height, 0, width);
 }
+
+} // namespace orvane

@@ -2,8 +2,10 @@
 // Private to the framework and its tests.
 #pragma once
 
-#include "fx/rotozoom.h"
-#include "video/cpu.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/video/cpu.h>
+
+namespace orvane {
 
 // Each variant has drawRotozoomScalar's contract and writes the same page, bit for
 // bit, for every texture and every step value: the upper channel's products wrap
@@ -35,3 +37,5 @@ inline bool rotozoomWalksColumns(const RotozoomSteps& steps)
     const std::int64_t down = steps.s < 0 ? -std::int64_t{steps.s} : steps.s;
     return down > across;
 }
+
+} // namespace orvane

@@ -18,6 +18,8 @@
 
 #define ORVANE_SSE2 __attribute__((target("sse2")))
 
+namespace orvane {
+
 namespace {
 
 constexpr int kLanes = 4;
@@ -171,3 +173,5 @@ ORVANE_SSE2 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& ste
         }
     }
 }
+
+} // namespace orvane

@@ -1,11 +1,13 @@
-#include "fx/scene.h"
+#include <orvane/fx/scene.h>
 
-#include "fx/rotozoom.h"
-#include "images/image_set.h"
-#include "images/sprite_blit.h"
-#include "video/clock.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/image_set.h>
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/clock.h>
 
 #include <cmath>
+
+namespace orvane {
 
 namespace {
 
@@ -51,3 +53,5 @@ void drawScene(Screen& screen)
         blitSprite(sprite, x, y, screen);
     }
 }
+
+} // namespace orvane

@@ -1,7 +1,9 @@
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include <cstdio>
 #include <stdexcept>
+
+namespace orvane {
 
 Image::Image(int width, int height) : width(width), height(height)
 {
@@ -59,3 +61,5 @@ bool fillImage(Image* image, int pattern)
     default: return false;
     }
 }
+
+} // namespace orvane

@@ -1,10 +1,12 @@
-#include "images/image_loader.h"
+#include <orvane/images/image_loader.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
+
+namespace orvane {
 
 namespace {
 
@@ -165,3 +167,5 @@ std::unique_ptr<Image> loadImage(const char* path)
     SDL_FreeSurface(surface);
     return image;
 }
+
+} // namespace orvane

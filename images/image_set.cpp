@@ -1,10 +1,12 @@
-#include "images/image_set.h"
+#include <orvane/images/image_set.h>
 
-#include "images/image_loader.h"
+#include <orvane/images/image_loader.h>
 
 #include <SDL.h>
 
 #include <cstdio>
+
+namespace orvane {
 
 namespace {
 
@@ -79,3 +81,5 @@ bool loadImages()
     }
     return true;
 }
+
+} // namespace orvane

@@ -1,10 +1,12 @@
-#include "images/scaled_blit.h"
+#include <orvane/images/scaled_blit.h>
 
 #include "images/scaled_blit_paths.h"
-#include "video/cpu.h"
+#include <orvane/video/cpu.h>
 
 #include <algorithm>
 #include <cstdint>
+
+namespace orvane {
 
 int gScaleMode = 3;
 
@@ -155,3 +157,5 @@ void blitScaled(const Image& image, Screen& screen)
     default: break;
     }
 }
+
+} // namespace orvane

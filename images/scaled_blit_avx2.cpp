@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+namespace orvane {
+
 namespace {
 
 #define ORVANE_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -95,3 +97,5 @@ std::int64_t scaleRowEagleAvx2(const ScaleRow& row, std::int64_t first, std::int
 {
     return scaleRowLanes<Rule::eagle>(row, first, end);
 }
+
+} // namespace orvane

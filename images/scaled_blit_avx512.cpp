@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+namespace orvane {
+
 namespace {
 
 #define ORVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
@@ -92,3 +94,5 @@ std::int64_t scaleRowEagleAvx512(const ScaleRow& row, std::int64_t first, std::i
 {
     return scaleRowLanes<Rule::eagle>(row, first, end);
 }
+
+} // namespace orvane

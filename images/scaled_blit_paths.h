@@ -3,10 +3,12 @@
 // where no neighbour is clamped and every block lies wholly inside the page's width.
 #pragma once
 
-#include "video/screen.h"
+#include <orvane/video/screen.h>
 
 #include <cstddef>
 #include <cstdint>
+
+namespace orvane {
 
 // One source row y of an image w pixels wide, and where its blocks go.
 struct ScaleRow {
@@ -39,3 +41,5 @@ std::int64_t scaleRowScale2xAvx512(const ScaleRow& row, std::int64_t first, std:
 std::int64_t scaleRowScale3xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowEagleAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 #endif
+
+} // namespace orvane

@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+namespace orvane {
+
 namespace {
 
 #define ORVANE_SSE2 __attribute__((target("sse2"), always_inline)) inline
@@ -89,3 +91,5 @@ std::int64_t scaleRowEagleSse2(const ScaleRow& row, std::int64_t first, std::int
 {
     return scaleRowLanes<Rule::eagle>(row, first, end);
 }
+
+} // namespace orvane

@@ -1,11 +1,13 @@
-#include "images/sprite_blit.h"
+#include <orvane/images/sprite_blit.h>
 
 #include "images/sprite_blit_paths.h"
-#include "video/cpu.h"
+#include <orvane/video/cpu.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+
+namespace orvane {
 
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
 {
@@ -46,3 +48,5 @@ void blitSprite(const Image& sprite, int x, int y, Screen& screen)
 #endif
     blitSpriteRowsScalar(source, sprite.width, target, screen.width, width, rows);
 }
+
+} // namespace orvane

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace orvane {
+
 __attribute__((target("avx2"))) void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target,
                                                         int targetStride, int width, int rows)
 {
@@ -34,3 +36,5 @@ __attribute__((target("avx2"))) void blitSpriteRowsAvx2(const Pixel* source, int
         }
     }
 }
+
+} // namespace orvane

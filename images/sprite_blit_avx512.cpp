@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace orvane {
+
 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) void
 blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
 {
@@ -31,3 +33,5 @@ blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int t
         }
     }
 }
+
+} // namespace orvane

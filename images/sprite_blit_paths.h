@@ -2,7 +2,9 @@
 // one signature so that blitSprite clips once and hands the same rectangle to any.
 #pragma once
 
-#include "video/screen.h"
+#include <orvane/video/screen.h>
+
+namespace orvane {
 
 // Copies rows x width sprite words from source to target, row r of the sprite
 // starting at source + r * sourceStride and landing at target + r * targetStride,
@@ -17,3 +19,5 @@ void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, in
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 #endif
+
+} // namespace orvane

@@ -1,17 +1,19 @@
 // Drawing and presenting frames must not touch the heap: this program replaces
 // the global allocation functions to count every allocation made while frames
 // are drawn.
-#include "app/run_loop.h"
-#include "images/image_set.h"
-#include "images/scaled_blit.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
+#include <orvane/app/run_loop.h>
+#include <orvane/images/image_set.h>
+#include <orvane/images/scaled_blit.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+using namespace orvane;
 
 namespace {
 std::atomic<long> gAllocations{0};

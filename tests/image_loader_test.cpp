@@ -1,4 +1,4 @@
-#include "images/image_loader.h"
+#include <orvane/images/image_loader.h>
 
 #include "tests/support/fixtures.h"
 #include "tools/png_writer.h"
@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

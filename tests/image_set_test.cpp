@@ -1,4 +1,4 @@
-#include "images/image_set.h"
+#include <orvane/images/image_set.h>
 
 #include "tests/support/fixtures.h"
 
@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+
+using namespace orvane;
 
 namespace {
 

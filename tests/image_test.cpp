@@ -1,4 +1,4 @@
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include "tests/support/fixtures.h"
 
@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

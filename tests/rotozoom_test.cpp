@@ -1,4 +1,4 @@
-#include "fx/rotozoom.h"
+#include <orvane/fx/rotozoom.h>
 
 #include "tests/support/fixtures.h"
 
@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/run_loop.h"
+#include <orvane/app/run_loop.h>
 
-#include "images/image_set.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
+#include <orvane/images/image_set.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Every upscaler fast path against the plain scalar code, bit for bit, through
 // blitScaled with the processor level capped at the path's level and at scalar.
-#include "images/scaled_blit.h"
-#include "video/cpu.h"
+#include <orvane/images/scaled_blit.h>
+#include <orvane/video/cpu.h>
 
 #include "tests/support/fixtures.h"
 
@@ -15,6 +15,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "images/scaled_blit.h"
+#include <orvane/images/scaled_blit.h>
 
 #include "tests/support/fixtures.h"
 
@@ -12,6 +12,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

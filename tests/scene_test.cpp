@@ -1,15 +1,17 @@
-#include "fx/scene.h"
+#include <orvane/fx/scene.h>
 
-#include "fx/rotozoom.h"
-#include "images/image_set.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/image_set.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "video/screen.h"
+#include <orvane/video/screen.h>
 
 #include "tests/support/fixtures.h"
 
@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

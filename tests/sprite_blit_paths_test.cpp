@@ -1,7 +1,7 @@
 // Every sprite blit fast path against the plain scalar routine, bit for bit.
-#include "images/sprite_blit.h"
 #include "images/sprite_blit_paths.h"
-#include "video/cpu.h"
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/cpu.h>
 
 #include "tests/support/fixtures.h"
 
@@ -17,6 +17,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

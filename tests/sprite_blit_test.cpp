@@ -1,4 +1,4 @@
-#include "images/sprite_blit.h"
+#include <orvane/images/sprite_blit.h>
 
 #include "tests/support/fixtures.h"
 
@@ -7,6 +7,8 @@
 #include <climits>
 #include <random>
 #include <vector>
+
+using namespace orvane;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+using namespace orvane;
+
 bool writePng(const char* path, const Image& image)
 {
     if (image.width <= 0 || image.height <= 0) {

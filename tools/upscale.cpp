@@ -1,14 +1,16 @@
 // upscale INPUT OUTPUT.png: draws INPUT through each upscaling filter and writes one
 // PNG holding, left to right, the source at 1x and the doubling, Scale2x, Scale3x and
 // Eagle results, on a grey checkerboard where the image is transparent.
-#include "images/image_loader.h"
-#include "images/scaled_blit.h"
 #include "tools/png_writer.h"
+#include <orvane/images/image_loader.h>
+#include <orvane/images/scaled_blit.h>
 
 #include <SDL_image.h>
 
 #include <cstdint>
 #include <cstdio>
+
+using namespace orvane;
 
 namespace {
 

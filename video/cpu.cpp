@@ -1,4 +1,6 @@
-#include "video/cpu.h"
+#include <orvane/video/cpu.h>
+
+namespace orvane {
 
 namespace {
 
@@ -51,3 +53,5 @@ const char* cpuLevelName(CpuLevel level)
     }
     return "scalar";
 }
+
+} // namespace orvane

@@ -1,4 +1,4 @@
-#include "video/screen.h"
+#include <orvane/video/screen.h>
 
 #include <SDL.h>
 
@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+namespace orvane {
 
 namespace {
 
@@ -106,3 +108,5 @@ void present(const Screen& screen)
         SDL_UnlockSurface(surface);
     SDL_Flip(surface);
 }
+
+} // namespace orvane

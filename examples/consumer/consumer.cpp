@@ -1,13 +1,15 @@
 // A program built against an installed framework: it draws one frame headless (a
 // rotozoomed test pattern and a sprite), presents it, and checks a few pixels.
-#include "fx/rotozoom.h"
-#include "images/sprite_blit.h"
-#include "video/screen.h"
+#include <orvane/fx/rotozoom.h>
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/screen.h>
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+using namespace orvane;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/support/fake_clock.h"
 
-#include "video/clock.h"
+#include <orvane/video/clock.h>
 
 FakeClock gFakeClock;
 
@@ -18,7 +18,8 @@ void scriptFakeClock(std::vector<std::uint32_t> script)
     gFakeClock.script = std::move(script);
 }
 
-std::uint32_t ticks()
+// The framework's clock, replaced for the programs that link this file.
+std::uint32_t orvane::ticks()
 {
     ++gFakeClock.reads;
     if (gFakeClock.source)

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace orvane;
+
 namespace fixtures {
 
 std::unique_ptr<Image> solidImage(int width, int height, Pixel colour)

@@ -1,7 +1,7 @@
 // The test kit: images, surfaces, pages and data folders made on the spot.
 #pragma once
 
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include <SDL.h>
 
@@ -13,6 +13,8 @@
 #include <vector>
 
 namespace fixtures {
+
+using namespace orvane;
 
 // An image of one colour.
 std::unique_ptr<Image> solidImage(int width, int height, Pixel colour);

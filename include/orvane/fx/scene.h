@@ -1,7 +1,9 @@
 // One frame of the demo: the rotozoomed background and the sprite swarm.
 #pragma once
 
-#include "video/screen.h"
+#include <orvane/video/screen.h>
+
+namespace orvane {
 
 // Draws the frame for the current clock into the current page. The texture is
 // image (tB >> 12) & 3, turned by tC / 64 / 53.6 radians at zoom 1; then
@@ -11,3 +13,5 @@
 // are three clock readings at the start and T1..T4 four fresh ones per sprite.
 // The demo image set must be loaded.
 void drawScene(Screen& screen);
+
+} // namespace orvane

@@ -1,11 +1,13 @@
 // Image files into Images, through SDL_image.
 #pragma once
 
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include <memory>
 
 struct SDL_Surface;
+
+namespace orvane {
 
 // Converts a decoded surface into a new Image of its size, row by row with its
 // pitch:
@@ -26,3 +28,5 @@ std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 // (IMG_GetError), when the file cannot be read, is of another format or cannot be
 // decoded. Prints nothing.
 std::unique_ptr<Image> loadImage(const char* path);
+
+} // namespace orvane

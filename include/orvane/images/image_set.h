@@ -1,9 +1,11 @@
 // The demo's five images: four rotozoom textures and the sprite.
 #pragma once
 
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include <memory>
+
+namespace orvane {
 
 constexpr int kImageCount = 5;
 constexpr int kSpriteIndex = 4; // images 0 to 3 are the textures
@@ -38,3 +40,5 @@ const Image* getImage(int index);
 // "Something went wrong with image loading" (both on standard output). Returns
 // loadImageSet's result.
 bool loadImages();
+
+} // namespace orvane

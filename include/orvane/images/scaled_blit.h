@@ -1,7 +1,9 @@
 // Pixel-art upscaling into the top-left corner of the current page.
 #pragma once
 
-#include "images/image.h"
+#include <orvane/images/image.h>
+
+namespace orvane {
 
 // The filter blitScaled uses: 0 plain doubling, 1 Scale2x, 2 Scale3x, 3 Eagle
 // (the initial value); any other value makes blitScaled draw nothing.
@@ -12,3 +14,5 @@ extern int gScaleMode;
 // alpha included; each word written is a copy of one source word. Clipped to the page;
 // an image with width or height <= 0, or an unknown mode, writes nothing.
 void blitScaled(const Image& image, Screen& screen);
+
+} // namespace orvane

@@ -1,6 +1,8 @@
 // What the processor can run, for choosing a drawing routine's fast path.
 #pragma once
 
+namespace orvane {
+
 enum class CpuLevel {
     scalar, // the plain C++ routines only
     sse2,   // the x86-64 baseline
@@ -22,3 +24,5 @@ CpuLevel activeCpuLevel();
 
 // A readable name for a level: "scalar", "sse2", "avx2" or "avx512".
 const char* cpuLevelName(CpuLevel level);
+
+} // namespace orvane

@@ -5,6 +5,8 @@
 
 struct SDL_Surface;
 
+namespace orvane {
+
 // One pixel: 0xAARRGGBB. Alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 // The sprite blit leaves out pixels whose alpha byte is 0; the video surface shows
 // the low 24 bits.
@@ -47,3 +49,5 @@ Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, boo
 // with the surface pitch, clipped to the smaller of the two sizes. Does nothing
 // without a surface; a failed surface lock drops the frame silently.
 void present(const Screen& screen);
+
+} // namespace orvane

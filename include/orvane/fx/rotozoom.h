@@ -2,9 +2,11 @@
 // whole page.
 #pragma once
 
-#include "images/image.h"
+#include <orvane/images/image.h>
 
 #include <cstdint>
+
+namespace orvane {
 
 // The texture is read as 1024-pixel rows, of which the top 512 are shown.
 constexpr int kRotozoomTextureWidth = 1024;
@@ -46,3 +48,5 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
 // The plain per-pixel loop behind drawRotozoom, for given steps; the texture must
 // hold at least 1024 x 512 pixels. Kept as the definition the fast paths match.
 void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+
+} // namespace orvane

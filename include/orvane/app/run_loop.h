@@ -1,9 +1,11 @@
 // The run loop, keyboard state, frame-rate report and frame limiter.
 #pragma once
 
-#include "video/screen.h"
+#include <orvane/video/screen.h>
 
 #include <cstdint>
+
+namespace orvane {
 
 constexpr std::uint32_t kRunTimeLimitMs = 29000; // measured from the end of image loading
 constexpr int kKeyTableSize = 256;
@@ -55,3 +57,5 @@ std::int32_t countFps();
 // Spins on the clock until milliseconds have passed since the previous call (the
 // first call measures from clock value 0), then records the time.
 void waitFrame(std::uint32_t milliseconds);
+
+} // namespace orvane

@@ -1,7 +1,9 @@
 // The framework's raster type and its test patterns.
 #pragma once
 
-#include "video/screen.h"
+#include <orvane/video/screen.h>
+
+namespace orvane {
 
 // width x height Pixels, row-major with no gap between rows: pixel (x, y) is
 // pixels[y * width + x]. The Image owns its pixels; an empty image has none.
@@ -33,3 +35,5 @@ bool fillGradient(Image* image);
 // on standard output and returns false, whatever the pattern. Any other pattern
 // returns false, prints nothing and changes nothing.
 bool fillImage(Image* image, int pattern);
+
+} // namespace orvane

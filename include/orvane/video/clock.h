@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace orvane {
+
 // Milliseconds since SDL was initialised (SDL_GetTicks); wraps after about 49 days,
 // so compare two readings by their unsigned difference.
 std::uint32_t ticks();
+
+} // namespace orvane

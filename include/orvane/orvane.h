@@ -1,0 +1,14 @@
+// The whole public framework in one include. Every name lives in namespace orvane.
+#pragma once
+
+#include <orvane/app/run_loop.h>
+#include <orvane/fx/rotozoom.h>
+#include <orvane/fx/scene.h>
+#include <orvane/images/image.h>
+#include <orvane/images/image_loader.h>
+#include <orvane/images/image_set.h>
+#include <orvane/images/scaled_blit.h>
+#include <orvane/images/sprite_blit.h>
+#include <orvane/video/clock.h>
+#include <orvane/video/cpu.h>
+#include <orvane/video/screen.h>

@@ -1,55 +1,170 @@
-# Installation and packaging: the library with its headers, a CMake package and a
-# pkg-config file; the demo programs behind launchers that find their media; the
-# media; the man pages; and a Debian package through CPack.
+# Installation and packaging in three parts, which become the three Debian
+# packages: runtime (the shared library), development (headers, static library,
+# the .so link, the CMake package and pkg-config file) and demo (the programs
+# behind launchers that find their media, upscale, the media, the man pages).
 include(CMakePackageConfigHelpers)
 
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
 set(ORVANE_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/orvane)
 set(ORVANE_DATA_PARENT ${CMAKE_INSTALL_DATADIR}/orvane)
+if(BUILD_SHARED_LIBS)
+  set(ORVANE_LIBRARY_KIND shared)
+else()
+  set(ORVANE_LIBRARY_KIND static)
+endif()
 
-# Library and public headers, reached as <orvane/...>.
-install(TARGETS orvane EXPORT OrvaneTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(DIRECTORY include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# A packaging build is a shared one that also installs the development part of
+# the static build tree named by ORVANE_PACKAGE_STATIC_BUILD (its library and
+# targets file; tools/package.sh builds both trees), so one set of packages
+# serves static and shared linking alike. It comes first, so that this build's
+# own files (the pkg-config file among them) are the ones left in place.
+set(ORVANE_PACKAGE_STATIC_BUILD "" CACHE PATH "Static build tree whose development files join this build's")
+if(ORVANE_PACKAGE_STATIC_BUILD)
+  install(CODE "function(orvane_install_static_build)
+  set(CMAKE_INSTALL_COMPONENT development)
+  include(\"${ORVANE_PACKAGE_STATIC_BUILD}/cmake_install.cmake\")
+endfunction()
+orvane_install_static_build()" COMPONENT development)
+endif()
 
-install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR})
+# The libraries and public headers, reached as <orvane/...>. A static and a shared
+# build install side by side into one prefix: each writes its own targets file,
+# and OrvaneConfig.cmake picks one.
+install(TARGETS ${ORVANE_LIBRARIES} EXPORT OrvaneTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+install(DIRECTORY include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+
+install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
+        FILE OrvaneTargets-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)
 configure_package_config_file(cmake/OrvaneConfig.cmake.in ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake
                               INSTALL_DESTINATION ${ORVANE_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake
-        DESTINATION ${ORVANE_CMAKE_DIR})
+        DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT development)
 
 # The pkg-config file finds its prefix from its own place, so an installation
-# can be moved or unpacked under any DESTDIR.
+# can be moved or unpacked under any DESTDIR. -l flags in ORVANE_LIBRARIES order
+# (a library before those it uses). A static library needs SDL_image and SDL_mixer
+# on every link; a shared one only for its own (pkg-config --static gives them).
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+list(TRANSFORM ORVANE_LIBRARIES PREPEND -l OUTPUT_VARIABLE ORVANE_PC_LIBS)
+list(JOIN ORVANE_PC_LIBS " " ORVANE_PC_LIBS)
+if(BUILD_SHARED_LIBS)
+  set(ORVANE_PC_REQUIRES "sdl")
+  set(ORVANE_PC_REQUIRES_PRIVATE "SDL_image SDL_mixer")
+else()
+  set(ORVANE_PC_REQUIRES "sdl SDL_image SDL_mixer")
+  set(ORVANE_PC_REQUIRES_PRIVATE "")
+endif()
 configure_file(cmake/orvane.pc.in ${PROJECT_BINARY_DIR}/orvane.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/orvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/orvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
 # The demo programs read ./data, so each is installed out of the PATH with a
 # launcher in bin/ that runs it from the installed media's parent folder.
 file(RELATIVE_PATH ORVANE_LAUNCHER_TO_PROGRAMS /${CMAKE_INSTALL_BINDIR} /${ORVANE_PROGRAM_DIR})
 file(RELATIVE_PATH ORVANE_LAUNCHER_TO_DATA /${CMAKE_INSTALL_BINDIR} /${ORVANE_DATA_PARENT})
 foreach(program IN ITEMS framework_test framework_test_fullscreen)
-  install(TARGETS ${program} RUNTIME DESTINATION ${ORVANE_PROGRAM_DIR})
+  install(TARGETS ${program} RUNTIME DESTINATION ${ORVANE_PROGRAM_DIR} COMPONENT demo)
   set(ORVANE_PROGRAM ${program})
   configure_file(cmake/launcher.sh.in ${PROJECT_BINARY_DIR}/launchers/${program} @ONLY)
-  install(PROGRAMS ${PROJECT_BINARY_DIR}/launchers/${program} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/launchers/${program} DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT demo)
 endforeach()
-install(TARGETS upscale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY data DESTINATION ${ORVANE_DATA_PARENT})
-install(FILES docs/man/framework_test.1 docs/man/framework_test_fullscreen.1 docs/man/upscale.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS upscale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+install(DIRECTORY data DESTINATION ${ORVANE_DATA_PARENT} COMPONENT demo)
+# Man pages compressed, as Debian wants them (man reads either).
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+foreach(page IN ITEMS framework_test framework_test_fullscreen upscale)
+  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page}.1
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}.1.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/man/framework_test.1
+             docs/man/framework_test_fullscreen.1 docs/man/upscale.1 cmake/debian/runtime-lintian-overrides)
+
+
+# Debian packages, one per part, named as Debian names them: liborvane0 after the
+# SONAME, liborvane-dev, orvane-demo. Each carries its copyright statement and
+# changelog, as Debian requires.
+set(ORVANE_DEBIAN_RUNTIME liborvane${ORVANE_SOVERSION})
+set(ORVANE_COMPONENTS runtime development demo)
+set(ORVANE_DEBIAN_PACKAGES ${ORVANE_DEBIAN_RUNTIME} liborvane-dev orvane-demo)
+configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+foreach(component ORVANE_PACKAGE IN ZIP_LISTS ORVANE_COMPONENTS ORVANE_DEBIAN_PACKAGES)
+  install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ORVANE_PACKAGE} COMPONENT ${component})
+  configure_file(cmake/debian/lintian-overrides.in ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} @ONLY)
+  if(component STREQUAL runtime)
+    file(READ cmake/debian/runtime-lintian-overrides overrides)
+    file(APPEND ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} "${overrides}")
+  endif()
+  install(FILES ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE}
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
+endforeach()
 
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR "Orvane developers")
 set(CPACK_PACKAGE_CONTACT "Orvane developers <dev@orvane.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Software-rendering framework on SDL 1.2, with its demo")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A small C++ framework that draws into a paged 32-bit framebuffer: bilinear rotozoomer, sprite blit, pixel-art upscaler. Ships the demo programs framework_test and framework_test_fullscreen, the upscale viewer, the static library, headers and CMake/pkg-config files.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The headers need SDL's, and a program linking the static library needs SDL's libraries.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl1.2-dev, libsdl-image1.2-dev, libsdl-mixer1.2-dev")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# dpkg-shlibdeps finds our own library for the demo here; the demo's Depends on
+# the runtime package come from the component dependency below.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+if(BUILD_SHARED_LIBS)
+  set(CPACK_COMPONENTS_ALL runtime development demo)
+  set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
+  set(CPACK_COMPONENT_DEMO_DEPENDS runtime)
+else()
+  set(CPACK_COMPONENTS_ALL development demo)
+endif()
+
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ORVANE_DEBIAN_RUNTIME})
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# libc's ldconfig trigger keeps the loader's cache current.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "software-rendering framework on SDL 1.2 - shared library
+Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
+rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
+AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
+image decoding and music.
+.
+This package holds the shared library.")
+
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborvane-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+# The headers name SDL's types, and static linking needs SDL_image and SDL_mixer.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl1.2-dev, libsdl-image1.2-dev, libsdl-mixer1.2-dev")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "software-rendering framework on SDL 1.2 - development files
+Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
+rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
+AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
+image decoding and music.
+.
+This package holds the headers (<orvane/orvane.h>), the static library, and the
+CMake package (find_package(Orvane)) and pkg-config file (orvane).")
+
+set(CPACK_DEBIAN_DEMO_PACKAGE_NAME orvane-demo)
+set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
+set(CPACK_COMPONENT_DEMO_DESCRIPTION
+    "software-rendering framework on SDL 1.2 - demo programs
+Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
+rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
+AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
+image decoding and music.
+.
+This package holds the demo (framework_test, framework_test_fullscreen), its
+media and music, and upscale, which shows the pixel-art upscalers.")
 include(CPack)

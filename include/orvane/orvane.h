@@ -2,6 +2,7 @@
 #pragma once
 
 #include <orvane/app/run_loop.h>
+#include <orvane/export.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/fx/scene.h>
 #include <orvane/images/image.h>

@@ -2,6 +2,7 @@
 // whole page.
 #pragma once
 
+#include <orvane/export.h>
 #include <orvane/images/image.h>
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct RotozoomSteps {
 // S = sin(a) / zoom * 65536 in double precision, truncated toward zero; origins
 // times 65536 modulo 2^32. False when C or S is not a finite value that fits a
 // signed 32-bit integer (a zoom of 0, tiny, infinite or NaN, and the like).
-bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t originY, RotozoomSteps* steps);
+ORVANE_API bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t originY,
+                              RotozoomSteps* steps);
 
 // Overwrites every pixel of the current page. Page pixel (k, r) samples
 //   u = u0 + (k + 1) * C - (r + 1) * S,  v = v0 + (k + 1) * S + (r + 1) * C
@@ -42,11 +44,11 @@ bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t o
 // Draws nothing when the texture holds fewer than 1024 x 512 pixels or the steps
 // cannot be formed (see rotozoomSteps). Runs the widest fast path that
 // activeCpuLevel() allows; every path writes the same page, bit for bit.
-void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
-                  Screen& screen);
+ORVANE_API void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
+                             Screen& screen);
 
 // The plain per-pixel loop behind drawRotozoom, for given steps; the texture must
 // hold at least 1024 x 512 pixels. Kept as the definition the fast paths match.
-void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+ORVANE_API void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 // One frame of the demo: the rotozoomed background and the sprite swarm.
 #pragma once
 
+#include <orvane/export.h>
 #include <orvane/video/screen.h>
 
 namespace orvane {
@@ -12,6 +13,6 @@ namespace orvane {
 // y = 100 sin(0.0007 T3 + i) + 150 sin(0.002 T4 + 2i) + 300, where tA, tB, tC
 // are three clock readings at the start and T1..T4 four fresh ones per sprite.
 // The demo image set must be loaded.
-void drawScene(Screen& screen);
+ORVANE_API void drawScene(Screen& screen);
 
 } // namespace orvane

@@ -1,13 +1,14 @@
 // The framework's raster type and its test patterns.
 #pragma once
 
+#include <orvane/export.h>
 #include <orvane/video/screen.h>
 
 namespace orvane {
 
 // width x height Pixels, row-major with no gap between rows: pixel (x, y) is
 // pixels[y * width + x]. The Image owns its pixels; an empty image has none.
-struct Image {
+struct ORVANE_API Image {
     int width = 0;
     int height = 0;
     Pixel* pixels = nullptr;
@@ -23,17 +24,17 @@ struct Image {
 };
 
 // Sets every word to 0. Always true; an empty image is left alone.
-bool clearImage(Image* image);
+ORVANE_API bool clearImage(Image* image);
 
 // Sets pixel (x, y) to the word x * y (modulo 2^32): a blue ramp that spills into
 // green and red. Always true; an empty image is left alone.
-bool fillGradient(Image* image);
+ORVANE_API bool fillGradient(Image* image);
 
 // Pattern 0 clears, pattern 1 fills the gradient; both return true. When width or
 // height is 0 or less it prints
 // "Error : Invalid Image dimensions. Possibly uninitialized Image object."
 // on standard output and returns false, whatever the pattern. Any other pattern
 // returns false, prints nothing and changes nothing.
-bool fillImage(Image* image, int pattern);
+ORVANE_API bool fillImage(Image* image, int pattern);
 
 } // namespace orvane

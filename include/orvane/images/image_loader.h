@@ -1,6 +1,7 @@
 // Image files into Images, through SDL_image.
 #pragma once
 
+#include <orvane/export.h>
 #include <orvane/images/image.h>
 
 #include <memory>
@@ -20,13 +21,13 @@ namespace orvane {
 //     to 8 bits; alpha 255 when the surface has no alpha mask.
 // Returns null, with SDL's error set, for a depth below 8 bits or a surface whose
 // pitch or pixels cannot hold its rows.
-std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
+ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 
 // Decodes the file with SDL_image and converts it. Only JPEG, PNG and BMP files
 // are decoded, whatever the file's name, and a PNG file only when its chunks all
 // lie inside it and end with IEND. Returns null, with SDL's error set
 // (IMG_GetError), when the file cannot be read, is of another format or cannot be
 // decoded. Prints nothing.
-std::unique_ptr<Image> loadImage(const char* path);
+ORVANE_API std::unique_ptr<Image> loadImage(const char* path);
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 // The demo's five images: four rotozoom textures and the sprite.
 #pragma once
 
+#include <orvane/export.h>
 #include <orvane/images/image.h>
 
 #include <memory>
@@ -17,28 +18,28 @@ constexpr int kSpriteMaxWidth = 244;   // keeps every sprite of the swarm on the
 constexpr int kSpriteMaxHeight = 218;
 
 // Slot i holds the image of file i; empty until loaded, and when its file failed.
-extern std::unique_ptr<Image> gImages[kImageCount];
+extern ORVANE_API std::unique_ptr<Image> gImages[kImageCount];
 
 // The file of slot i, relative to the working directory.
-const char* imagePath(int index);
+ORVANE_API const char* imagePath(int index);
 
 // True when image keeps the limits of slot index (0 to 4): a texture exactly
 // kTextureWidth wide and at least kTextureMinHeight high, the sprite at most
 // kSpriteMaxWidth x kSpriteMaxHeight. Prints nothing.
-bool imageFitsSlot(const Image& image, int index);
+ORVANE_API bool imageFitsSlot(const Image& image, int index);
 
 // Loads the five files in order into their slots. A file that is missing, cannot
 // be decoded or breaks its size limit leaves its slot empty and gets one line on
 // standard error naming it and the fault; the later files are still loaded.
 // True when all five loaded.
-bool loadImageSet();
+ORVANE_API bool loadImageSet();
 
 // The image in slot index (0 to 4), or null while the slot is empty.
-const Image* getImage(int index);
+ORVANE_API const Image* getImage(int index);
 
 // Prints "Loading the images..", loads the set and, when any file failed, prints
 // "Something went wrong with image loading" (both on standard output). Returns
 // loadImageSet's result.
-bool loadImages();
+ORVANE_API bool loadImages();
 
 } // namespace orvane

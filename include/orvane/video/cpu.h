@@ -1,6 +1,8 @@
 // What the processor can run, for choosing a drawing routine's fast path.
 #pragma once
 
+#include <orvane/export.h>
+
 namespace orvane {
 
 enum class CpuLevel {
@@ -12,17 +14,17 @@ enum class CpuLevel {
 
 // The widest level this processor supports, capped at the widest this build
 // compiled (scalar in a build with the fast paths turned off). Worked out once.
-CpuLevel cpuLevel();
+ORVANE_API CpuLevel cpuLevel();
 
 // Caps the level the drawing routines choose from (never raising it above what
 // the processor has), so tests and benchmarks can run every path on one machine.
 // Returns the previous cap. Not for use while another thread draws.
-CpuLevel setCpuLevelLimit(CpuLevel limit);
+ORVANE_API CpuLevel setCpuLevelLimit(CpuLevel limit);
 
 // The level the drawing routines use now: cpuLevel() under the current cap.
-CpuLevel activeCpuLevel();
+ORVANE_API CpuLevel activeCpuLevel();
 
 // A readable name for a level: "scalar", "sse2", "avx2" or "avx512".
-const char* cpuLevelName(CpuLevel level);
+ORVANE_API const char* cpuLevelName(CpuLevel level);
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 // The paged software framebuffer and its presentation on the SDL video surface.
 #pragma once
 
+#include <orvane/export.h>
+
 #include <cstdint>
 
 struct SDL_Surface;
@@ -15,7 +17,7 @@ using Pixel = std::uint32_t;
 // pageCount pages of width x height Pixels in one block. Every drawing operation
 // writes into page(): rows top to bottom, rows back to back, pixel (x, y) is word
 // y * width + x. Page contents are undefined until drawn.
-struct Screen {
+struct ORVANE_API Screen {
     int width = 0;              // pixels per row
     int height = 0;             // rows per page
     Pixel* pageStore = nullptr; // all pages back to back, 64-byte aligned; owned
@@ -36,18 +38,18 @@ struct Screen {
 };
 
 // The surface of the latest successful createScreen; null before it. Owned by SDL.
-extern SDL_Surface* gVideoSurface;
+extern ORVANE_API SDL_Surface* gVideoSurface;
 
 // Allocates a Screen, sets the SDL video mode (SDL_FULLSCREEN when fullScreen,
 // a plain software window otherwise), the caption "Orvane Framework Test" and, in
 // full screen, hides the cursor. Returns null, with SDL's error set, when the
 // video mode cannot be had or is not 32 bits per pixel.
-Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, bool fullScreen);
+ORVANE_API Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, bool fullScreen);
 
 // Copies the current page to gVideoSurface and shows it with SDL_Flip. One flat
 // copy when the surface rows are exactly 4 * width bytes apart, else row by row
 // with the surface pitch, clipped to the smaller of the two sizes. Does nothing
 // without a surface; a failed surface lock drops the frame silently.
-void present(const Screen& screen);
+ORVANE_API void present(const Screen& screen);
 
 } // namespace orvane

@@ -2,15 +2,16 @@
 # Installs the Debian 12 packages the project needs, when any is missing: the
 # compilers (clang for the fuzzers) and build tools, SDL 1.2 with SDL_image and SDL_mixer, the test and
 # benchmark libraries, and the virtual X display with its tools for the window
-# tests, and valgrind. Uses sudo when not run as root.
+# tests, valgrind, lintian for the packages, and SDL2's runtime, under which the
+# end-to-end tests run once more on sdl12-compat. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config dpkg-dev
-    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev
+    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libx11-dev libsdl2-2.0-0
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xvfb xauth xdotool x11-utils imagemagick
-    clang libclang-rt-14-dev valgrind
+    clang libclang-rt-14-dev valgrind lintian
 )
 
 missing=()

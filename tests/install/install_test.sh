@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Installs the build into a scratch prefix, builds the consumer program against it
-# twice (find_package and pkg-config), runs both headless, runs an installed demo
-# launcher from elsewhere, then builds the Debian package and checks its contents.
+# The framework as its users get it. Installs the static build into a scratch
+# prefix; builds the Debian packages (tools/package.sh: a static and a shared
+# build tree for /usr) and installs the shared tree into a second prefix. Against
+# each, builds the C++17 consumer that includes <SDL_syswm.h> and <X11/Xlib.h>
+# beside <orvane/orvane.h>, through find_package (once more after the consumer
+# made its own PkgConfig::SDL) and through pkg-config, checks which library it
+# linked and runs it headless; compiles the README's example as written. Then
+# checks the shared library exports only the public API, the packages' contents,
+# Depends and lintian's verdict, and builds and runs from the unpacked packages.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1 build_dir=$2
@@ -11,27 +17,94 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-
-prefix=$work/prefix
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+consumer_dir=$source_dir/examples/consumer
+warnings=(-Wall -Wextra -Werror)
 
-# 1. find_package
-cmake -S "$source_dir/examples/consumer" -B "$work/by-cmake" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$work/by-cmake" >/dev/null
-"$work/by-cmake/consumer" || fail "the consumer built with find_package did not draw its frame"
+# The folder holding the installed libraries and pkgconfig/ under a prefix.
+libdir_of() {
+    local pc
+    pc=$(find "$1" -name orvane.pc -path '*/pkgconfig/*' | head -n 1)
+    [ -n "$pc" ] || fail "no orvane.pc under $1"
+    dirname "$(dirname "$pc")"
+}
 
-# 2. pkg-config
-flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs orvane) || fail "pkg-config does not know orvane"
-# shellcheck disable=SC2086 # the flags are words
-c++ -std=c++20 -o "$work/by-pkg-config" "$source_dir/examples/consumer/consumer.cpp" $flags
-"$work/by-pkg-config" || fail "the consumer built with pkg-config did not draw its frame"
+# Runs a built consumer with the prefix's libraries reachable, after checking it
+# linked the kind of library (static or shared) it was meant to.
+run_consumer() { # PROGRAM PREFIX KIND WHAT
+    local program=$1 prefix=$2 kind=$3 what=$4 libdir linked=static
+    libdir=$(libdir_of "$prefix")
+    if readelf -d "$program" | grep -q 'NEEDED.*liborvane\.so\.'; then linked=shared; fi
+    [ "$linked" = "$kind" ] || fail "$what linked the $linked library, not the $kind one"
+    LD_LIBRARY_PATH=$libdir "$program" >"$work/consumer.out" 2>&1 ||
+        fail "$what did not draw its frame: $(cat "$work/consumer.out")"
+    grep -q "frame drawn and checked" "$work/consumer.out" || fail "$what printed: $(cat "$work/consumer.out")"
+    echo "ok: $what ($kind)"
+}
 
-# 3. An installed launcher finds its media from any working directory, and a
+consumer_by_cmake() { # NAME PREFIX KIND [CMAKE ARGUMENTS...]
+    local name=$1 prefix=$2 kind=$3
+    shift 3
+    cmake -S "$consumer_dir" -B "$work/$name" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="${warnings[*]}" "$@" \
+        >"$work/$name.log" 2>&1 || fail "find_package consumer $name did not configure: $(tail -n 20 "$work/$name.log")"
+    cmake --build "$work/$name" >>"$work/$name.log" 2>&1 ||
+        fail "find_package consumer $name did not build: $(tail -n 30 "$work/$name.log")"
+    run_consumer "$work/$name/consumer" "$prefix" "$kind" "find_package consumer $name"
+}
+
+consumer_by_pkg_config() { # NAME PREFIX KIND SOURCE
+    local name=$1 prefix=$2 kind=$3 source=$4 flags
+    flags=$(PKG_CONFIG_PATH=$(libdir_of "$prefix")/pkgconfig pkg-config --cflags --libs orvane) ||
+        fail "pkg-config does not know orvane in $prefix"
+    # shellcheck disable=SC2086 # the flags are words
+    c++ -std=c++17 "${warnings[@]}" -o "$work/$name" "$source" $flags || fail "pkg-config consumer $name did not build"
+}
+
+# 1. The static install.
+static=$work/static
+cmake --install "$build_dir" --prefix "$static" >/dev/null
+consumer_by_cmake static-cmake "$static" static
+consumer_by_cmake static-cmake-own-sdl "$static" static -DCONSUMER_OWN_SDL=ON
+consumer_by_pkg_config static-pkg-config "$static" static "$consumer_dir/consumer.cpp"
+run_consumer "$work/static-pkg-config" "$static" static "pkg-config consumer static-pkg-config"
+
+# 2. The packages, and the shared install from their shared build tree.
+"$source_dir/tools/package.sh" "$work/packages" "$work" >"$work/package.log" 2>&1 ||
+    fail "tools/package.sh failed: $(tail -n 30 "$work/package.log")"
+shared=$work/shared
+cmake --install "$work/package-shared" --prefix "$shared" >/dev/null
+consumer_by_cmake shared-cmake "$shared" shared
+consumer_by_cmake shared-cmake-own-sdl "$shared" shared -DCONSUMER_OWN_SDL=ON
+consumer_by_pkg_config shared-pkg-config "$shared" shared "$consumer_dir/consumer.cpp"
+run_consumer "$work/shared-pkg-config" "$shared" shared "pkg-config consumer shared-pkg-config"
+
+# 3. The README's example, exactly as printed, against both installs.
+# shellcheck disable=SC2016 # backquotes of a Markdown fence, not a command
+sed -n '/^```cpp$/,/^```$/{/^```/d;p}' "$source_dir/README.md" >"$work/readme_example.cpp"
+grep -q "int main" "$work/readme_example.cpp" || fail "no C++ example found in README.md"
+consumer_by_pkg_config readme-static "$static" static "$work/readme_example.cpp"
+consumer_by_pkg_config readme-shared "$shared" shared "$work/readme_example.cpp"
+echo "ok: the README's example compiles as C++17 against both installs"
+
+# 4. The shared library exports the public API and nothing else: every symbol
+# is in namespace orvane (beside the linker's own), and no fast path is among them.
+library=$(libdir_of "$shared")/liborvane.so.0
+[ "$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborvane.so.0 ] ||
+    fail "$library does not have the SONAME liborvane.so.0"
+exported=$(nm -DC --defined-only "$library" | cut -d ' ' -f 3-)
+stray=$(grep -vE '^(orvane::|_edata$|_end$|__bss_start$)' <<<"$exported" || true)
+[ -z "$stray" ] || fail "the shared library exports names outside the public API: $stray"
+fast=$(grep -E 'Sse2|Avx2|Avx512' <<<"$exported" || true)
+[ -z "$fast" ] || fail "the shared library exports its fast paths: $fast"
+grep -qx 'orvane::drawRotozoom(orvane::Image const&, float, float, int, int, orvane::Screen&)' <<<"$exported" ||
+    fail "the shared library does not export drawRotozoom"
+echo "ok: liborvane.so.0 exports $(wc -l <<<"$exported") names, all public"
+
+# 5. An installed launcher finds its media from any working directory, and a
 # close request (SDL makes one of SIGTERM) ends the demo with status 0.
-run_launcher() {
+run_launcher() { # LAUNCHER [LIBRARY_DIR]
     cd "$work"
-    "$1" >"$work/out.txt" 2>"$work/err.txt" &
+    LD_LIBRARY_PATH=${2:-} "$1" >"$work/out.txt" 2>"$work/err.txt" &
     local pid=$! status=0
     sleep 2
     kill -TERM "$pid"
@@ -41,24 +114,58 @@ run_launcher() {
     if grep -q "Something went wrong" "$work/out.txt"; then
         fail "$1 did not find its images: $(cat "$work/err.txt")"
     fi
+    echo "ok: $1 found its media"
 }
-run_launcher "$prefix/bin/framework_test"
+run_launcher "$static/bin/framework_test"
 
-# 4. The Debian package holds every installed part.
-(cd "$build_dir" && cpack -G DEB -B "$work/package" >/dev/null) || fail "cpack could not build the package"
-deb=$(ls "$work"/package/*.deb)
-contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/framework_test ./usr/bin/framework_test_fullscreen ./usr/bin/upscale \
-    ./usr/libexec/orvane/framework_test ./usr/libexec/orvane/framework_test_fullscreen \
-    ./usr/lib/liborvane.a ./usr/include/orvane/video/screen.h ./usr/include/orvane/fx/rotozoom.h \
-    ./usr/lib/cmake/Orvane/OrvaneConfig.cmake ./usr/lib/pkgconfig/orvane.pc \
-    ./usr/share/orvane/data/images/tumblewisp2.png ./usr/share/orvane/data/music/hollowmere2.mp3 \
-    ./usr/share/man/man1/framework_test.1; do
-    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
-done
-depends=$(dpkg-deb -f "$deb" Depends)
-grep -q libsdl1.2debian <<<"$depends" || fail "the package does not depend on SDL: $depends"
-dpkg-deb -x "$deb" "$work/unpacked"
-run_launcher "$work/unpacked/usr/bin/framework_test_fullscreen"
-echo "Package contents:"; printf "%s\n" "$contents"
-echo "PASS: installed, both consumers drew their frame, the launcher found its media; $(basename "$deb") depends on: $depends"
+# 6. The packages: each holds its part, depends on what it needs, and lintian
+# reports nothing (what it would say and why it is not fixed is in the overrides).
+upstream=$(sed -n 's/^project(Orvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+version=$upstream-1
+arch=$(dpkg --print-architecture)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+runtime=$work/packages/liborvane0_${version}_$arch.deb
+dev=$work/packages/liborvane-dev_${version}_$arch.deb
+demo=$work/packages/orvane-demo_${version}_$arch.deb
+for deb in "$runtime" "$dev" "$demo"; do [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/packages")"; done
+check_package() { # DEB DEPENDS-PATTERN PATHS...
+    local deb=$1 depends_pattern=$2 contents depends
+    shift 2
+    contents=$(dpkg-deb -c "$deb")
+    for path in "$@"; do
+        grep -q " \./$path\( -> .*\)\?\$" <<<"$contents" || fail "$(basename "$deb") lacks $path"
+    done
+    depends=$(dpkg-deb -f "$deb" Depends)
+    grep -qE "$depends_pattern" <<<"$depends" || fail "$(basename "$deb") depends on: $depends"
+    echo "== $(basename "$deb"), Depends: $depends"
+    awk '{print $1, $6, $7, $8}' <<<"$contents"
+}
+lib=usr/lib/$multiarch
+check_package "$runtime" 'libsdl1\.2debian' "$lib/liborvane.so.0" "$lib/liborvane.so.$upstream" \
+    usr/share/doc/liborvane0/copyright usr/share/doc/liborvane0/changelog.Debian.gz
+check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.2-dev.*libsdl-mixer1\.2-dev" \
+    "$lib/liborvane.a" "$lib/liborvane.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
+    usr/include/orvane/video/screen.h "$lib/cmake/Orvane/OrvaneConfig.cmake" \
+    "$lib/cmake/Orvane/OrvaneTargets-static.cmake" "$lib/cmake/Orvane/OrvaneTargets-shared.cmake" \
+    "$lib/pkgconfig/orvane.pc"
+check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
+    usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
+    usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \
+    usr/share/orvane/data/music/hollowmere2.mp3 usr/share/man/man1/framework_test.1.gz \
+    usr/share/man/man1/upscale.1.gz
+if dpkg-deb -c "$runtime" | grep -qE '\.a$|\.h$|/bin/'; then fail "liborvane0 holds more than the library"; fi
+if dpkg-deb -c "$demo" | grep -qE 'liborvane|/include/'; then fail "orvane-demo holds library files"; fi
+
+lintian --fail-on error,warning "$runtime" "$dev" "$demo" >"$work/lintian.txt" 2>&1 ||
+    fail "lintian: $(cat "$work/lintian.txt")"
+echo "lintian: $(grep -v 'root privileges' "$work/lintian.txt" || echo "no errors, no warnings")"
+
+# 7. Built from the unpacked packages: the CMake package picks the static
+# library when asked and the shared one by default, and the demo runs.
+root=$work/root
+for deb in "$runtime" "$dev" "$demo"; do dpkg-deb -x "$deb" "$root"; done
+consumer_by_cmake unpacked-static "$root/usr" static -DOrvane_SHARED_LIBS=OFF
+consumer_by_cmake unpacked-shared "$root/usr" shared
+run_launcher "$root/usr/bin/framework_test_fullscreen" "$root/$lib"
+
+echo "PASS: consumers built and ran against the static, shared and packaged installs; packages lintian-clean"

@@ -39,6 +39,8 @@ run_fuzzers() {
 }
 
 run_suite release                        # memcheck included
+echo "== release on sdl12-compat: the end-to-end tests once more" >&2
+"$root/tools/sdl12_compat_test.sh" release
 run_suite scalar-only -LE valgrind       # the plain scalar routines alone
 run_suite asan-ubsan                     # every test and program under the sanitizers
 run_fuzzers

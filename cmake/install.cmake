@@ -85,25 +85,32 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/man/framewor
 
 
 # Debian packages, one per part, named as Debian names them: liborvane0 after the
-# SONAME, liborvane-dev, orvane-demo. Each carries its copyright statement and
-# changelog, as Debian requires.
+# SONAME, liborvane-dev, orvane-demo. A build for the prefix /usr (what
+# tools/package.sh makes) gives each part the files Debian wants in every
+# package: copyright, changelog, and lintian overrides whose reasons are in them.
+# Installations elsewhere go without.
 set(ORVANE_DEBIAN_RUNTIME liborvane${ORVANE_SOVERSION})
 set(ORVANE_COMPONENTS runtime development demo)
 set(ORVANE_DEBIAN_PACKAGES ${ORVANE_DEBIAN_RUNTIME} liborvane-dev orvane-demo)
-configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
-execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian
-                OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
-foreach(component ORVANE_PACKAGE IN ZIP_LISTS ORVANE_COMPONENTS ORVANE_DEBIAN_PACKAGES)
-  install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ORVANE_PACKAGE} COMPONENT ${component})
-  configure_file(cmake/debian/lintian-overrides.in ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} @ONLY)
-  if(component STREQUAL runtime)
-    file(READ cmake/debian/runtime-lintian-overrides overrides)
-    file(APPEND ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} "${overrides}")
-  endif()
-  install(FILES ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE}
-          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
-endforeach()
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
+  execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian
+                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
+  foreach(component ORVANE_PACKAGE IN ZIP_LISTS ORVANE_COMPONENTS ORVANE_DEBIAN_PACKAGES)
+    if(component STREQUAL runtime AND NOT BUILD_SHARED_LIBS)
+      continue()
+    endif()
+    install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ORVANE_PACKAGE} COMPONENT ${component})
+    configure_file(cmake/debian/lintian-overrides.in ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} @ONLY)
+    if(component STREQUAL runtime)
+      file(READ cmake/debian/runtime-lintian-overrides overrides)
+      file(APPEND ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} "${overrides}")
+    endif()
+    install(FILES ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE}
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
+  endforeach()
+endif()
 
 set(CPACK_PACKAGE_NAME orvane)
 set(CPACK_PACKAGE_VENDOR "Orvane developers")

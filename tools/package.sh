@@ -11,7 +11,12 @@ out=$(realpath -m "${1:-$root/build/packages}")
 work=$(realpath -m "${2:-$root/build}")
 jobs=$(nproc)
 
-common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DORVANE_WERROR=ON
+# Debian's own compiler and linker flags, hardening included, without -g: the
+# packages carry no debugging information (CPack strips the programs and the
+# shared library, but not the static one).
+flags() { (cd "$root" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1") | sed -E 's/(^| )-g( |$)/ /'; }
+common=(-DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
+    -DCMAKE_SHARED_LINKER_FLAGS="$(flags LDFLAGS)" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DORVANE_WERROR=ON
     -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCHMARKS=OFF)
 cmake -S "$root" -B "$work/package-static" "${common[@]}" -DBUILD_SHARED_LIBS=OFF >/dev/null
 cmake --build "$work/package-static" -j"$jobs" --target orvane >/dev/null

@@ -1,7 +1,9 @@
-# Installation and packaging in three parts, which become the three Debian
-# packages: runtime (the shared library), development (headers, static library,
-# the .so link, the CMake package and pkg-config file) and demo (the programs
-# behind launchers that find their media, upscale, the media, the man pages).
+# Installation and packaging in parts, each of which becomes a Debian package:
+# one runtime part per shared library, named as Debian names its package after the
+# SONAME (liborvane0 for liborvane.so.0; liborvane_core.so.0 would be
+# liborvane-core0); development (headers, static libraries, the .so links, the
+# CMake package and pkg-config file); and demo (the programs behind launchers that
+# find their media, upscale, the media, the man pages).
 include(CMakePackageConfigHelpers)
 
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
@@ -30,9 +32,14 @@ endif()
 # The libraries and public headers, reached as <orvane/...>. A static and a shared
 # build install side by side into one prefix: each writes its own targets file,
 # and OrvaneConfig.cmake picks one.
-install(TARGETS ${ORVANE_LIBRARIES} EXPORT OrvaneTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+set(ORVANE_RUNTIME_COMPONENTS "")
+foreach(library IN LISTS ORVANE_LIBRARIES)
+  string(REPLACE _ - runtime lib${library}${ORVANE_SOVERSION})
+  list(APPEND ORVANE_RUNTIME_COMPONENTS ${runtime})
+  install(TARGETS ${library} EXPORT OrvaneTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT development
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+endforeach()
 install(DIRECTORY include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
@@ -81,34 +88,34 @@ foreach(page IN ITEMS framework_test framework_test_fullscreen upscale)
   install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
 endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/man/framework_test.1
-             docs/man/framework_test_fullscreen.1 docs/man/upscale.1 cmake/debian/runtime-lintian-overrides)
+             docs/man/framework_test_fullscreen.1 docs/man/upscale.1)
 
-
-# Debian packages, one per part, named as Debian names them: liborvane0 after the
-# SONAME, liborvane-dev, orvane-demo. A build for the prefix /usr (what
+# Debian packages, one per part: the runtime ones named after their SONAMEs,
+# liborvane-dev and orvane-demo. A build for the prefix /usr (what
 # tools/package.sh makes) gives each part the files Debian wants in every
 # package: copyright, changelog, and lintian overrides whose reasons are in them.
 # Installations elsewhere go without.
-set(ORVANE_DEBIAN_RUNTIME liborvane${ORVANE_SOVERSION})
-set(ORVANE_COMPONENTS runtime development demo)
-set(ORVANE_DEBIAN_PACKAGES ${ORVANE_DEBIAN_RUNTIME} liborvane-dev orvane-demo)
+set(ORVANE_PACKAGE_COMPONENTS development demo)
+set(ORVANE_PACKAGE_NAMES liborvane-dev orvane-demo)
+if(BUILD_SHARED_LIBS)
+  list(APPEND ORVANE_PACKAGE_COMPONENTS ${ORVANE_RUNTIME_COMPONENTS})
+  list(APPEND ORVANE_PACKAGE_NAMES ${ORVANE_RUNTIME_COMPONENTS})
+endif()
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   configure_file(cmake/debian/changelog.in ${PROJECT_BINARY_DIR}/changelog.Debian @ONLY)
   execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/changelog.Debian
                   OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
-  foreach(component ORVANE_PACKAGE IN ZIP_LISTS ORVANE_COMPONENTS ORVANE_DEBIAN_PACKAGES)
-    if(component STREQUAL runtime AND NOT BUILD_SHARED_LIBS)
-      continue()
-    endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS cmake/debian/runtime-lintian-overrides)
+  file(READ cmake/debian/runtime-lintian-overrides runtime_overrides)
+  foreach(component ORVANE_PACKAGE IN ZIP_LISTS ORVANE_PACKAGE_COMPONENTS ORVANE_PACKAGE_NAMES)
     install(FILES cmake/debian/copyright ${PROJECT_BINARY_DIR}/changelog.Debian.gz
             DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${ORVANE_PACKAGE} COMPONENT ${component})
-    configure_file(cmake/debian/lintian-overrides.in ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} @ONLY)
-    if(component STREQUAL runtime)
-      file(READ cmake/debian/runtime-lintian-overrides overrides)
-      file(APPEND ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE} "${overrides}")
+    set(overrides ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE})
+    configure_file(cmake/debian/lintian-overrides.in ${overrides} @ONLY)
+    if(component IN_LIST ORVANE_RUNTIME_COMPONENTS)
+      file(APPEND ${overrides} "${runtime_overrides}")
     endif()
-    install(FILES ${PROJECT_BINARY_DIR}/lintian/${ORVANE_PACKAGE}
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
+    install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
   endforeach()
 endif()
 
@@ -124,53 +131,49 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# dpkg-shlibdeps finds our own library for the demo here; the demo's Depends on
-# the runtime package come from the component dependency below.
+# dpkg-shlibdeps finds our own libraries for the demo where they are built; the
+# demo's Depends on the runtime packages come from the component dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 if(BUILD_SHARED_LIBS)
-  set(CPACK_COMPONENTS_ALL runtime development demo)
-  set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
-  set(CPACK_COMPONENT_DEMO_DEPENDS runtime)
+  set(CPACK_COMPONENTS_ALL ${ORVANE_RUNTIME_COMPONENTS} development demo)
+  set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS ${ORVANE_RUNTIME_COMPONENTS})
+  set(CPACK_COMPONENT_DEMO_DEPENDS ${ORVANE_RUNTIME_COMPONENTS})
 else()
   set(CPACK_COMPONENTS_ALL development demo)
 endif()
-
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${ORVANE_DEBIAN_RUNTIME})
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-# libc's ldconfig trigger keeps the loader's cache current.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
-    "software-rendering framework on SDL 1.2 - shared library
-Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
+set(ORVANE_PACKAGE_ABOUT
+    "Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
 rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
 AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
-image decoding and music.
+image decoding and music.")
+
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+foreach(library runtime IN ZIP_LISTS ORVANE_LIBRARIES ORVANE_RUNTIME_COMPONENTS)
+  string(TOUPPER ${runtime} component)
+  set(CPACK_DEBIAN_${component}_PACKAGE_NAME ${runtime})
+  set(CPACK_DEBIAN_${component}_PACKAGE_SECTION libs)
+  # libc's ldconfig trigger keeps the loader's cache current.
+  set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
+  set(CPACK_COMPONENT_${component}_DESCRIPTION "software-rendering framework on SDL 1.2 - shared library
+${ORVANE_PACKAGE_ABOUT}
 .
-This package holds the shared library.")
+This package holds the shared library lib${library}.so.${ORVANE_SOVERSION}.")
+endforeach()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborvane-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # The headers name SDL's types, and static linking needs SDL_image and SDL_mixer.
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl1.2-dev, libsdl-image1.2-dev, libsdl-mixer1.2-dev")
-set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "software-rendering framework on SDL 1.2 - development files
-Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
-rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
-AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
-image decoding and music.
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "software-rendering framework on SDL 1.2 - development files
+${ORVANE_PACKAGE_ABOUT}
 .
 This package holds the headers (<orvane/orvane.h>), the static library, and the
 CMake package (find_package(Orvane)) and pkg-config file (orvane).")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME orvane-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)
-set(CPACK_COMPONENT_DEMO_DESCRIPTION
-    "software-rendering framework on SDL 1.2 - demo programs
-Orvane draws into a paged 32-bit framebuffer with its own code: a bilinear
-rotozoomer, a sprite blit and pixel-art upscalers, each with SSE2, AVX2 and
-AVX-512 paths chosen at run time. SDL 1.2 supplies the window, events, clock,
-image decoding and music.
+set(CPACK_COMPONENT_DEMO_DESCRIPTION "software-rendering framework on SDL 1.2 - demo programs
+${ORVANE_PACKAGE_ABOUT}
 .
 This package holds the demo (framework_test, framework_test_fullscreen), its
 media and music, and upscale, which shows the pixel-art upscalers.")

@@ -150,6 +150,14 @@ image decoding and music.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 foreach(library runtime IN ZIP_LISTS ORVANE_LIBRARIES ORVANE_RUNTIME_COMPONENTS)
   string(TOUPPER ${runtime} component)
+  # Depends on the runtime packages of the project's libraries this one links
+  # (dpkg-shlibdeps knows nothing of them).
+  get_target_property(links ${library} LINK_LIBRARIES)
+  foreach(other other_runtime IN ZIP_LISTS ORVANE_LIBRARIES ORVANE_RUNTIME_COMPONENTS)
+    if(other IN_LIST links)
+      list(APPEND CPACK_COMPONENT_${component}_DEPENDS ${other_runtime})
+    endif()
+  endforeach()
   set(CPACK_DEBIAN_${component}_PACKAGE_NAME ${runtime})
   set(CPACK_DEBIAN_${component}_PACKAGE_SECTION libs)
   # libc's ldconfig trigger keeps the loader's cache current.

@@ -86,19 +86,22 @@ consumer_by_pkg_config readme-static "$static" static "$work/readme_example.cpp"
 consumer_by_pkg_config readme-shared "$shared" shared "$work/readme_example.cpp"
 echo "ok: the README's example compiles as C++17 against both installs"
 
-# 4. The shared library exports the public API and nothing else: every symbol
-# is in namespace orvane (beside the linker's own), and no fast path is among them.
-library=$(libdir_of "$shared")/liborvane.so.0
-[ "$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')" = liborvane.so.0 ] ||
-    fail "$library does not have the SONAME liborvane.so.0"
-exported=$(nm -DC --defined-only "$library" | cut -d ' ' -f 3-)
-stray=$(grep -vE '^(orvane::|_edata$|_end$|__bss_start$)' <<<"$exported" || true)
-[ -z "$stray" ] || fail "the shared library exports names outside the public API: $stray"
-fast=$(grep -E 'Sse2|Avx2|Avx512' <<<"$exported" || true)
-[ -z "$fast" ] || fail "the shared library exports its fast paths: $fast"
-grep -qx 'orvane::drawRotozoom(orvane::Image const&, float, float, int, int, orvane::Screen&)' <<<"$exported" ||
-    fail "the shared library does not export drawRotozoom"
-echo "ok: liborvane.so.0 exports $(wc -l <<<"$exported") names, all public"
+# 4. Each shared library exports its public API and nothing else: every symbol is
+# in namespace orvane (beside the linker's own), and no fast path is among them.
+all_exported=""
+for library in "$(libdir_of "$shared")"/liborvane*.so.0; do
+    soname=$(readelf -d "$library" | sed -n 's/.*Library soname: \[\(.*\)\]/\1/p')
+    [ "$soname" = "$(basename "$library")" ] || fail "$library has the SONAME '$soname'"
+    exported=$(nm -DC --defined-only "$library" | cut -d ' ' -f 3-)
+    stray=$(grep -vE '^(orvane::|_edata$|_end$|__bss_start$)' <<<"$exported" || true)
+    [ -z "$stray" ] || fail "$soname exports names outside the public API: $stray"
+    fast=$(grep -E 'Sse2|Avx2|Avx512' <<<"$exported" || true)
+    [ -z "$fast" ] || fail "$soname exports its fast paths: $fast"
+    echo "ok: $soname exports $(wc -l <<<"$exported") names, all public"
+    all_exported+=$exported$'\n'
+done
+grep -qx 'orvane::drawRotozoom(orvane::Image const&, float, float, int, int, orvane::Screen&)' <<<"$all_exported" ||
+    fail "the shared libraries do not export drawRotozoom"
 
 # 5. An installed launcher finds its media from any working directory, and a
 # close request (SDL makes one of SIGTERM) ends the demo with status 0.
@@ -156,9 +159,11 @@ check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/fram
 if dpkg-deb -c "$runtime" | grep -qE '\.a$|\.h$|/bin/'; then fail "liborvane0 holds more than the library"; fi
 if dpkg-deb -c "$demo" | grep -qE 'liborvane|/include/'; then fail "orvane-demo holds library files"; fi
 
-lintian --fail-on error,warning "$runtime" "$dev" "$demo" >"$work/lintian.txt" 2>&1 ||
+lintian --fail-on error,warning "$work"/packages/*.deb >"$work/lintian.txt" 2>&1 ||
     fail "lintian: $(cat "$work/lintian.txt")"
-echo "lintian: $(grep -v 'root privileges' "$work/lintian.txt" || echo "no errors, no warnings")"
+# (Shown overrides count toward --fail-on, so they are listed by a second run.)
+echo "lintian: no errors, no warnings; overridden:"
+lintian --show-overrides "$work"/packages/*.deb 2>/dev/null | grep '^O:' || true
 
 # 7. Built from the unpacked packages: the CMake package picks the static
 # library when asked and the shared one by default, and the demo runs.

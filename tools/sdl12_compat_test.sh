@@ -20,9 +20,14 @@ mkdir -p "$cache"
 # The compat library, and SDL2's runtime when the system lacks it.
 packages=(libsdl1.2-compat)
 ldconfig -p | grep -q 'libSDL2-2\.0\.so\.0 ' || packages+=(libsdl2-2.0-0)
+download() { (cd "$cache" && apt-get download "$1" >/dev/null 2>"$cache/download.log"); }
 for package in "${packages[@]}"; do
+    # Kept from an earlier run, or left in apt's cache; else from the mirror, once
+    # more after refreshing the package lists (a fresh machine may have none).
     if ! compgen -G "$cache/${package}_*.deb" >/dev/null; then
-        (cd "$cache" && apt-get download "$package" >/dev/null 2>"$cache/download.log") ||
+        cp /var/cache/apt/archives/"${package}"_*.deb "$cache/" 2>/dev/null ||
+            download "$package" ||
+            { sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo); "${sudo[@]}" apt-get update -qq && download "$package"; } ||
             fail "cannot download $package from Debian's mirror: $(cat "$cache/download.log")"
     fi
     dpkg-deb -x "$(compgen -G "$cache/${package}_*.deb" | head -n 1)" "$cache/root"

@@ -29,8 +29,9 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 
 deadline=$((SECONDS + 30))
 until [ -e presented.ppm ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before presenting a frame past 3.5 s: $(cat err.txt)"
-    [ $SECONDS -lt $deadline ] || fail "no frame was presented past 3.5 s"
+    grep -qx flip calls.txt || [ $SECONDS -lt $((deadline - 22)) ] || fail "no SDL_Flip in 8 s: nothing is shown"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before showing a frame past 3.5 s: $(cat err.txt)"
+    [ $SECONDS -lt $deadline ] || fail "no frame was shown past 3.5 s"
     sleep 0.1
 done
 # In full screen the picture is on a window of SDL's own that covers the display,

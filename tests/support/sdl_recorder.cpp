@@ -12,7 +12,7 @@
 //   cursor TOGGLE                   SDL_ShowCursor
 //   audio FREQUENCY FORMAT CHANNELS CHUNK   Mix_OpenAudio, format in hex
 //   music file PATH                 Mix_LoadMUS
-//   music rw                        Mix_LoadMUS_RW (what it reads has no path)
+//   music rw                        Mix_LoadMUS_RW or Mix_LoadMUSType_RW (no path to show)
 //   play LOOPS                      Mix_PlayMusic
 //   drained                         SDL_PollEvent found the queue empty
 //   flip                            SDL_Flip
@@ -222,6 +222,12 @@ Mix_Music* Mix_LoadMUS_RW(SDL_RWops* source)
 {
     record(CALLER, "music rw");
     return real<Mix_Music* (*)(SDL_RWops*)>("Mix_LoadMUS_RW")(source);
+}
+
+Mix_Music* Mix_LoadMUSType_RW(SDL_RWops* source, Mix_MusicType type, int freeSource)
+{
+    record(CALLER, "music rw");
+    return real<Mix_Music* (*)(SDL_RWops*, Mix_MusicType, int)>("Mix_LoadMUSType_RW")(source, type, freeSource);
 }
 
 int Mix_PlayMusic(Mix_Music* music, int loops)

@@ -9,7 +9,8 @@
 # Usage: tools/mutants.sh [--preset PRESET] [--list FILE] [--keep] [NAME...]
 #   NAME...          only these mutants (default: all)
 #   --preset PRESET  build every mutant with PRESET (release or scalar-only)
-#                    instead of the one its entry names
+#                    instead of the one its entry names (a fault in a fast path
+#                    is not built at all by scalar-only, and so survives there)
 #   --list FILE      another list of mutants
 #   --keep           keep the scratch copy and its logs
 # Exit status: 0 when every mutant is killed or survives as listed equivalent, 1
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
     --preset) forced_preset=$2; shift 2 ;;
     --list) list=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,18p' "$0" | cut -c 3-; exit 0 ;;
     -*) echo "mutants.sh: unknown option $1" >&2; exit 2 ;;
     *) selected+=("$1"); shift ;;
     esac

@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     --preset) forced_preset=$2; shift 2 ;;
     --list) list=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h | --help) sed -n '2,18p' "$0" | cut -c 3-; exit 0 ;;
+    -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | cut -c 3-; exit 0 ;;
     -*) echo "mutants.sh: unknown option $1" >&2; exit 2 ;;
     *) selected+=("$1"); shift ;;
     esac

@@ -131,9 +131,10 @@ play 0"
         fail "start-up calls were: $(tr '\n' ';' <<<"$start") expected: $(tr '\n' ';' <<<"$expected_start")"
     local frames
     frames=$(sed -n "${first},${last}p" "$calls" | awk '
-        NR % 2 == 1 && $0 != "drained" { print "line " NR ": " $0 " where the event queue should be drained"; exit 1 }
-        NR % 2 == 0 && $0 != "flip" { print "line " NR ": " $0 " where the frame should be flipped"; exit 1 }
-        END { if (NR % 2 == 1) { print "the last frame was not flipped"; exit 1 } print NR / 2 }') ||
+        bad { next }
+        NR % 2 == 1 && $0 != "drained" { bad = "frame " (NR + 1) / 2 ": " $0 " where the event queue should be drained" }
+        NR % 2 == 0 && $0 != "flip" { bad = "frame " NR / 2 ": " $0 " where the frame should be flipped" }
+        END { if (bad) { print bad; exit 1 } print NR / 2 }') ||
         fail "not one SDL_Flip per frame: $frames"
     local end
     end=$(tail -n +$((last + 1)) "$calls" | tr '\n' ';')

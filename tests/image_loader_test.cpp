@@ -71,6 +71,8 @@ const ConversionCase kConversions[] = {
      {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00},
      {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}},
     {"15-bit with a one-bit alpha", 16, kArgb1555, 2, 1, 4, {0xFF, 0xFF, 0xFF, 0x7F}, {0xFFFFFFFF, 0x00FFFFFF}},
+    // 16 of 31 is 131.6 of 255, 32 of 63 is 129.5: the nearest levels, not the ones below.
+    {"16-bit 565 mid levels round to the nearest 8-bit level", 16, kRgb565, 1, 1, 2, {0x10, 0x84}, {0xFF848284}},
     {"a surface of width 0 reads nothing", 24, kRedFirst24, 0, 3, 0, {}, {}},
     {"a surface of height 0 reads nothing", 32, kRedFirst32, 3, 0, 12, {}, {}},
 };

@@ -58,14 +58,22 @@ TEST(ImagePatterns, PatternCodesZeroAndOneClearAndFillGradient)
     EXPECT_EQ(words(image), std::vector<Pixel>(12, 0));
 }
 
-TEST(ImagePatterns, GradientWrapsModulo2To32)
+// The gradient word is the whole product, not a colour cut to 24 bits: past 2^24
+// it reaches the alpha byte. (Wrapping at 2^32 would take an image of 16 GiB.)
+// 65537 x 257 pixels (64 MiB) reach x * y = 65536 * 256 = 2^24 in the last one.
+TEST(ImagePatterns, GradientProductReachesTheAlphaByte)
 {
-    Image image(70000, 2);
+    Image image(65537, 257);
     fillGradient(&image);
-    EXPECT_EQ(image.pixels[70000 + 69999], 69999u);
-    Image tall(1, 1);
-    fillGradient(&tall);
-    EXPECT_EQ(tall.pixels[0], 0u);
+    const auto at = [&](std::size_t x, std::size_t y) { return image.pixels[y * 65537 + x]; };
+    EXPECT_EQ(at(65536, 256), 0x01000000u);
+    EXPECT_EQ(at(65535, 256), 0x00FFFF00u);
+    EXPECT_EQ(at(65536, 255), 0x00FF0000u);
+    EXPECT_EQ(at(40000, 200), 8000000u);
+    EXPECT_EQ(at(65536, 0), 0u);
+    Image single(1, 1);
+    fillGradient(&single);
+    EXPECT_EQ(single.pixels[0], 0u);
 }
 
 TEST(ImagePatterns, UnknownPatternCodesChangeNothingAndPrintNothing)

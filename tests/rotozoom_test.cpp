@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace orvane;
@@ -15,8 +18,11 @@ namespace {
 
 // The rotozoomer written out plainly from its closed form: each page pixel's
 // sample position from its own coordinates (not by stepping), and each blend with
-// exact floor division. Holds exactly for textures whose neighbouring alpha bytes
-// differ by less than 128, where no product leaves 32 bits.
+// exact floor division in 64 bits. The real one forms 32-bit products, so the two
+// agree exactly wherever no product leaves 32 bits: whenever the four texels'
+// upper channels (alpha * 256 + red) lie within 32768 of each other, which every
+// texture whose neighbouring alpha bytes differ by less than 128 keeps. Elsewhere
+// only green and blue, the low 16 bits, are defined.
 std::int64_t floorDiv65536(std::int64_t value)
 {
     return (value - (((value % 65536) + 65536) % 65536)) / 65536;
@@ -27,7 +33,12 @@ std::int64_t blend(std::int64_t a, std::int64_t b, std::int64_t weight)
     return a + floorDiv65536((b - a) * weight);
 }
 
-Pixel expectedPixel(const Image& texture, const RotozoomSteps& steps, int k, int r)
+struct ExpectedPixel {
+    Pixel value;
+    Pixel definedBits; // all 32 where the products fit, else green and blue
+};
+
+ExpectedPixel expectedPixel(const Image& texture, const RotozoomSteps& steps, int k, int r)
 {
     const auto u = static_cast<std::uint32_t>(steps.u0 + std::uint64_t(k + 1) * std::uint32_t(steps.c) -
                                               std::uint64_t(r + 1) * std::uint32_t(steps.s));
@@ -45,24 +56,66 @@ Pixel expectedPixel(const Image& texture, const RotozoomSteps& steps, int k, int
         const std::int64_t bottom = blend(c(p01), c(p11), fx);
         result += static_cast<Pixel>(blend(top, bottom, fy)) << shift;
     }
-    return result;
+    const auto [low, high] = std::minmax({p00 >> 16, p10 >> 16, p01 >> 16, p11 >> 16});
+    return {result, high - low <= 32768 ? 0xFFFFFFFFu : 0x0000FFFFu};
 }
 
-std::vector<Pixel> expectedPage(const Image& texture, const RotozoomSteps& steps, int width, int height)
+// The first page pixel whose defined bits differ from the closed form, or "".
+std::string firstWrongPixel(const Screen& screen, const Image& texture, const RotozoomSteps& steps)
 {
-    std::vector<Pixel> page(static_cast<std::size_t>(width) * height);
-    for (int r = 0; r < height; ++r)
-        for (int k = 0; k < width; ++k)
-            page[static_cast<std::size_t>(r) * width + k] = expectedPixel(texture, steps, k, r);
-    return page;
+    for (int r = 0; r < screen.height; ++r)
+        for (int k = 0; k < screen.width; ++k) {
+            const ExpectedPixel expected = expectedPixel(texture, steps, k, r);
+            const Pixel actual = screen.page()[static_cast<std::size_t>(r) * screen.width + k];
+            if ((actual ^ expected.value) & expected.definedBits) {
+                char text[96];
+                std::snprintf(text, sizeof text, "page pixel (%d, %d): 0x%08X, expected 0x%08X in bits 0x%08X", k, r,
+                              actual, expected.value, expected.definedBits);
+                return text;
+            }
+        }
+    return "";
+}
+
+// Random textures with alpha bytes as given: all 255, or all within 64..191 so
+// that neighbours differ by less than 128, or anything.
+enum class Alphas { opaque, near, any };
+
+std::unique_ptr<Image> randomTexture(Alphas alphas, std::mt19937& random)
+{
+    auto texture = fixtures::randomImage(1024, 512, random);
+    for (int i = 0; i < 1024 * 512; ++i) {
+        Pixel& p = texture->pixels[i];
+        if (alphas == Alphas::opaque)
+            p |= 0xFF000000;
+        else if (alphas == Alphas::near)
+            p = (p & 0x00FFFFFF) | (64 + (p >> 24) % 128) << 24;
+    }
+    return texture;
 }
 
 std::unique_ptr<Image> opaqueTexture(std::mt19937& random)
 {
-    auto texture = fixtures::randomImage(1024, 512, random);
-    for (int i = 0; i < 1024 * 512; ++i)
-        texture->pixels[i] |= 0xFF000000;
-    return texture;
+    return randomTexture(Alphas::opaque, random);
+}
+
+// Case i draws a random view with seed i onto a page of 1 to 70 by 1 to 40.
+void expectClosedFormOnRandomViews(const Image& texture, int cases)
+{
+    for (int i = 0; i < cases; ++i) {
+        std::mt19937 random(i);
+        const float angle = std::uniform_real_distribution<float>(-3000, 3000)(random);
+        const float zoom = std::uniform_real_distribution<float>(0.02f, 30)(random) * (i % 5 ? 1 : -1);
+        const auto originX = static_cast<std::int32_t>(random());
+        const auto originY = static_cast<std::int32_t>(random());
+        const int width = 1 + static_cast<int>(random() % 70), height = 1 + static_cast<int>(random() % 40);
+        Screen screen(width, height, 1, 32);
+        drawRotozoom(texture, angle, zoom, originX, originY, screen);
+        RotozoomSteps steps;
+        ASSERT_TRUE(rotozoomSteps(angle, zoom, originX, originY, &steps));
+        ASSERT_EQ(firstWrongPixel(screen, texture, steps), "")
+            << "case " << i << ": angle " << angle << ", zoom " << zoom << ", origin " << originX << ", " << originY;
+    }
 }
 
 TEST(Rotozoom, StepsFollowTheAngleAndZoomWithinOneUnit)
@@ -81,25 +134,16 @@ TEST(Rotozoom, StepsFollowTheAngleAndZoomWithinOneUnit)
     }
 }
 
+// Opaque textures, and textures whose alpha varies but by less than 128 between
+// neighbours: alpha and red blend as one 16-bit channel, so a borrow from red
+// reaches alpha; every bit of every pixel is defined.
 TEST(Rotozoom, MatchesTheClosedFormOnRandomViews)
 {
-    std::mt19937 textureRandom(11);
-    auto texture = opaqueTexture(textureRandom);
-    for (int i = 0; i < 300; ++i) {
-        std::mt19937 random(i);
-        const float angle = std::uniform_real_distribution<float>(-3000, 3000)(random);
-        const float zoom = std::uniform_real_distribution<float>(0.02f, 30)(random) * (i % 5 ? 1 : -1);
-        const auto originX = static_cast<std::int32_t>(random());
-        const auto originY = static_cast<std::int32_t>(random());
-        const int width = 1 + static_cast<int>(random() % 70), height = 1 + static_cast<int>(random() % 40);
-        Screen screen(width, height, 1, 32);
-        drawRotozoom(*texture, angle, zoom, originX, originY, screen);
-        RotozoomSteps steps;
-        ASSERT_TRUE(rotozoomSteps(angle, zoom, originX, originY, &steps));
-        ASSERT_EQ(
-            fixtures::firstDifference(fixtures::pageWords(screen), expectedPage(*texture, steps, width, height), width),
-            "")
-            << "case " << i << ": angle " << angle << ", zoom " << zoom << ", origin " << originX << ", " << originY;
+    for (const Alphas alphas : {Alphas::opaque, Alphas::near}) {
+        SCOPED_TRACE(alphas == Alphas::opaque ? "opaque texture" : "alpha bytes within 64..191");
+        std::mt19937 textureRandom(11);
+        const auto texture = randomTexture(alphas, textureRandom);
+        expectClosedFormOnRandomViews(*texture, 200);
     }
 }
 
@@ -153,16 +197,14 @@ TEST(Rotozoom, BlendsRoundDownAtEachStage)
 }
 
 // Texels whose alpha bytes are far apart overflow the blend's 32-bit products;
-// the result is then merely defined, but must never fault (the sanitizer build
-// checks that) and must not depend on anything but the texture and view.
-TEST(Rotozoom, TexturesWithAnyAlphaDrawDeterministically)
+// the upper channel is then merely defined (and must never fault: the sanitizer
+// build checks that), but green and blue are exact, and so is every pixel whose
+// texels do not reach the overflow.
+TEST(Rotozoom, TexturesWithAnyAlphaKeepGreenAndBlueExact)
 {
     std::mt19937 random(13);
-    auto texture = fixtures::randomImage(1024, 512, random);
-    Screen a(64, 48, 1, 32), b(64, 48, 1, 32);
-    drawRotozoom(*texture, 3.7f, 0.31f, 100, -200, a);
-    drawRotozoom(*texture, 3.7f, 0.31f, 100, -200, b);
-    EXPECT_EQ(fixtures::pageWords(a), fixtures::pageWords(b));
+    const auto texture = randomTexture(Alphas::any, random);
+    expectClosedFormOnRandomViews(*texture, 100);
 }
 
 TEST(Rotozoom, RefusedCallsLeaveThePageAlone)
@@ -199,14 +241,25 @@ TEST(Rotozoom, RefusedCallsLeaveThePageAlone)
     }
 }
 
+// A page of no rows or no columns: the page store of a larger screen, its size
+// then set to nothing, must keep every canary word.
 TEST(Rotozoom, EmptyPageIsLeftUntouched)
 {
     std::mt19937 random(2);
     auto texture = opaqueTexture(random);
-    Screen noRows(16, 0, 1, 32), noColumns(0, 16, 1, 32);
-    drawRotozoom(*texture, 1, 1, 0, 0, noRows);
-    drawRotozoom(*texture, 1, 1, 0, 0, noColumns);
-    SUCCEED();
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{16, 0}, Case{0, 16}, Case{0, 0}}) {
+        Screen screen(16, 16, 1, 32);
+        fixtures::fillCanary(screen);
+        screen.width = c.width;
+        screen.height = c.height;
+        drawRotozoom(*texture, 1, 1, 0, 0, screen);
+        screen.width = screen.height = 16;
+        for (std::size_t i = 0; i < 16 * 16; ++i)
+            ASSERT_EQ(screen.pageStore[i], fixtures::canaryWord(i)) << c.width << "x" << c.height << ", word " << i;
+    }
 }
 
 } // namespace

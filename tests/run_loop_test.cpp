@@ -232,6 +232,42 @@ TEST_F(RunDemoTest, FramePassingTheLimitIsDrawnAndIsTheLast)
     }
 }
 
+// The limit compares a signed difference: a clock read behind the start (set back,
+// or not yet caught up) is a negative time and must not end the run; a start just
+// before the clock wraps is followed across the wrap. Each frame reads the clock
+// at the given value (the last one from then on); the last value passes the limit.
+TEST_F(RunDemoTest, ClockBehindTheStartNeverEndsTheRun)
+{
+    ASSERT_NE(screen, nullptr);
+    fixtures::writeImageSet(dir.path);
+    struct Case {
+        const char* name;
+        std::uint32_t start;
+        std::vector<std::uint32_t> frames;
+    };
+    const Case cases[] = {
+        {"one millisecond behind the start", 100000, {99999, 99999, 129000, 129001}},
+        {"stepping back far, then on", 100000, {110000, 50000, 0, 129000, 129001}},
+        {"half the clock's range behind", 0x80000000u, {0x00000001u, 0x80000000u + 29001}},
+        {"a start just before the wrap", 0xFFFFF000u, {0x00000100u, 0x00006000u, 0x00006FFFu}},
+    };
+    for (const Case& c : cases) {
+        resetRunState();
+        gFakeClock = FakeClock{};
+        bool started = false;
+        gFakeClock.source = [&] {
+            if (!started) {
+                started = true;
+                return c.start;
+            }
+            const auto frame = static_cast<std::size_t>(gFrameCount);
+            return c.frames[std::min(frame, c.frames.size() - 1)];
+        };
+        run();
+        EXPECT_EQ(gFrameCount, static_cast<std::int32_t>(c.frames.size())) << c.name;
+    }
+}
+
 TEST_F(RunDemoTest, PresentsEachFrameItDraws)
 {
     ASSERT_NE(screen, nullptr);

@@ -351,9 +351,11 @@ TEST(ScaledBlit, HugeImageIsClippedWithoutOverflow)
     }
 }
 
-// Case i draws with seed i: an image of 1 to 9 by 1 to 9 pixels in two or three
-// colours, two of which differ only in alpha, on a page from a little smaller to a
-// little larger than the output. To replay one case, set kFirstCase to its number.
+// Case i draws with seed i: an image of 1 to 9 rows, and 1 to 9 pixels wide in
+// even cases, 10 to 60 in odd ones (the widest fast path takes 16 pixels at a time
+// between a left and a right neighbour), in two or three colours, two of which
+// differ only in alpha, on a page from a little smaller to a little larger than the
+// output. To replay one case, set kFirstCase to its number.
 TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
 {
     constexpr unsigned kFirstCase = 0;
@@ -369,7 +371,7 @@ TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
         palette[2] = static_cast<Pixel>(random());
         std::shuffle(std::begin(palette), std::end(palette), random);
         const int colours = pick(2, 3);
-        Image image(pick(1, 9), pick(1, 9));
+        Image image(number % 2 ? pick(10, 60) : pick(1, 9), pick(1, 9));
         for (std::size_t k = 0; k < static_cast<std::size_t>(image.width) * image.height; ++k)
             image.pixels[k] = palette[pick(0, colours - 1)];
         const int widthChange = pick(-3, 2);

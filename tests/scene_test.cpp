@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -91,7 +92,9 @@ TEST_F(SceneTest, OpeningClockReadingsCountPickAndTurn)
     EXPECT_EQ(fixtures::firstDifference(fixtures::pageWords(screen), fixtures::pageWords(expected), 1024), "");
 }
 
-TEST_F(SceneTest, SpritesLandWhereTheirSineTermsPutThem)
+// The worked examples: sprite 0 with every reading at 3 s, sprite 1 with every
+// reading at 3.5 s.
+TEST_F(SceneTest, SpritesLandWhereTheWorkedExamplesPutThem)
 {
     struct Case {
         const char* name;
@@ -105,8 +108,47 @@ TEST_F(SceneTest, SpritesLandWhereTheirSineTermsPutThem)
     for (const Case& c : cases) {
         scriptFakeClock(c.script);
         drawScene(screen);
-        EXPECT_NE(std::find(markers().begin(), markers().end(), c.expected), markers().end())
+        const std::vector<std::pair<int, int>> found = markers();
+        EXPECT_NE(std::find(found.begin(), found.end(), c.expected), found.end())
             << c.name << ": no sprite at (" << c.expected.first << ", " << c.expected.second << ")";
+    }
+}
+
+// Sprite i's top-left corner from its four clock readings, by the formula: each
+// sum formed term by term as written, each constant a float widened to double.
+std::pair<int, int> spritePosition(int i, std::uint32_t t1, std::uint32_t t2, std::uint32_t t3, std::uint32_t t4)
+{
+    const double id = i;
+    const double x1 = std::sin(double{0.001f} * t1 + id);
+    const double x2 = std::sin(((double{0.0009f} * t2 + id) + id) + id);
+    const double y1 = std::sin(double{0.0007f} * t3 + id);
+    const double y2 = std::sin((double{0.002f} * t4 + id) + id);
+    return {static_cast<int>(180.0 * x1 + 200.0 * x2 + 400.0), static_cast<int>(100.0 * y1 + 150.0 * y2 + 300.0)};
+}
+
+// Every sprite of the frame, at several clock values: the clock starts at start
+// and moves on by step per reading, so tA = start and sprite i reads start +
+// (3 + 4i) * step onwards. The count is floor(tA / 500) - 5, worked out apart.
+TEST_F(SceneTest, EverySpriteLandsWhereItsSineTermsPutIt)
+{
+    struct Case {
+        std::uint32_t start, step;
+    };
+    for (const Case c : {Case{3000, 0}, Case{3500, 0}, Case{3500, 1}, Case{10007, 0}, Case{17000, 3}, Case{29000, 0},
+                         Case{29000, 1}, Case{61234, 7}}) {
+        setFakeClock(c.start, c.step);
+        drawScene(screen);
+        const int count = static_cast<int>(c.start / 500) - 5;
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t t = c.start + static_cast<std::uint32_t>(3 + 4 * i) * c.step;
+            expected.push_back(spritePosition(i, t, t + c.step, t + 2 * c.step, t + 3 * c.step));
+        }
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        std::vector<std::pair<int, int>> found = markers();
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, expected) << count << " sprites from " << c.start << " ms, " << c.step << " ms a reading";
     }
 }
 

@@ -79,14 +79,20 @@ TEST(SpriteBlit, EmptySpriteChangesNothing)
     EXPECT_EQ(fixtures::pageWords(screen), before);
 }
 
+// Random alpha bytes, some 0: a second blit of the same sprite changes nothing,
+// and the first one draws it.
 TEST(SpriteBlit, DrawingTwiceEqualsDrawingOnce)
 {
     std::mt19937 random(7);
     auto sprite = fixtures::randomImage(6, 5, random);
+    for (int i = 0; i < 30; i += 4)
+        sprite->pixels[i] &= 0x00FFFFFF;
     Screen once(16, 16, 1, 32), twice(16, 16, 1, 32);
     fixtures::fillCanary(once);
     fixtures::fillCanary(twice);
+    const std::vector<Pixel> expected = expectedPage(once, *sprite, 3, 4);
     blitSprite(*sprite, 3, 4, once);
+    EXPECT_EQ(fixtures::firstDifference(fixtures::pageWords(once), expected, 16), "");
     blitSprite(*sprite, 3, 4, twice);
     blitSprite(*sprite, 3, 4, twice);
     EXPECT_EQ(fixtures::pageWords(once), fixtures::pageWords(twice));

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The whole demo under Xvfb: it ends by itself about 29 s after loading, with
-# status 0 and one frame count a second.
-# Usage: full_run_test.sh PROGRAM DATA_DIR
+# status 0, one frame count a second, one SDL_Flip per frame and the audio shut
+# down in order.
+# Usage: full_run_test.sh PROGRAM DATA_DIR RECORDER
+# (RECORDER: the SDL call recorder library, preloaded into the program)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$1 data=$2
+program=$1 data=$2 RECORDER=$3
+mode=window
+[[ $(basename "$program") == *fullscreen* ]] && mode=fullscreen
 
 make_workdir "$data"
 start_xvfb
 cd "$WORKDIR"
 start=$SECONDS
-SDL_AUDIODRIVER=dummy "$program" >out.txt 2>err.txt &
+SDL_AUDIODRIVER=dummy run_recorded "$program" >out.txt 2>err.txt &
 pid=$!
 wait_for_exit "$pid" 60
 elapsed=$((SECONDS - start))
@@ -19,4 +23,5 @@ elapsed=$((SECONDS - start))
 check_report_lines out.txt 27
 reports=$(($(wc -l <out.txt) - 1))
 [ "$reports" -le 31 ] || fail "$reports reports in $elapsed s: more than one a second"
-echo "PASS: ended by itself after $elapsed s with $reports reports"
+check_sdl_calls "$mode" out.txt
+echo "PASS: ended by itself after $elapsed s with $reports reports and $FLIPS frames flipped"

@@ -18,7 +18,8 @@ namespace orvane {
 //     JPEG and PNG): bytes b0 b1 b2 [b3] become alpha b3 (255 for 24 bits), red b0,
 //     green b1, blue b2.
 //   Any other 2-, 3- or 4-byte layout: by its channel masks, each channel widened
-//     to 8 bits; alpha 255 when the surface has no alpha mask.
+//     to 8 bits (v of maximum m becomes the nearest of 0..255 to v * 255 / m);
+//     alpha 255 when the surface has no alpha mask.
 // Returns null, with SDL's error set, for a depth below 8 bits or a surface whose
 // pitch or pixels cannot hold its rows.
 ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);

@@ -12,6 +12,7 @@
 namespace orvane {
 
 bool gQuit = false;
+volatile std::sig_atomic_t gStopSignal = 0;
 std::uint8_t gKeyHeld[kKeyTableSize] = {};
 std::uint8_t gKeyChanged[kKeyTableSize] = {};
 std::int32_t gFrameCount = 0;
@@ -36,7 +37,7 @@ bool runDemo(Screen& screen)
     if (!loadImages())
         return false;
     const std::uint32_t start = ticks();
-    while (!gQuit) {
+    while (!gQuit && gStopSignal == 0) {
         if (static_cast<std::int32_t>(ticks() - start) > static_cast<std::int32_t>(kRunTimeLimitMs))
             gQuit = true;
         pollInput();

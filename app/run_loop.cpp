@@ -34,8 +34,8 @@ std::uint8_t keyIndex(std::int32_t keyCode)
 
 bool runDemo(Screen& screen)
 {
-    if (!loadImages())
-        return false;
+    if (!loadImages(&gStopSignal))
+        return gStopSignal != 0;
     const std::uint32_t start = ticks();
     while (!gQuit && gStopSignal == 0) {
         if (static_cast<std::int32_t>(ticks() - start) > static_cast<std::int32_t>(kRunTimeLimitMs))

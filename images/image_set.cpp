@@ -79,10 +79,15 @@ bool imageFitsSlot(const Image& image, int index)
     return sizeFitsSlot(image.width, image.height, index);
 }
 
-bool loadImageSet()
+bool loadImageSet(const volatile std::sig_atomic_t* stop)
 {
     bool allLoaded = true;
     for (int i = 0; i < kImageCount; ++i) {
+        if (stop && *stop != 0) {
+            for (; i < kImageCount; ++i)
+                gImages[i].reset();
+            return false;
+        }
         gImages[i] = loadSlot(i);
         if (!gImages[i])
             allLoaded = false;
@@ -95,11 +100,13 @@ const Image* getImage(int index)
     return gImages[index].get();
 }
 
-bool loadImages()
+bool loadImages(const volatile std::sig_atomic_t* stop)
 {
     std::puts("Loading the images..");
     std::fflush(stdout);
-    if (!loadImageSet()) {
+    if (!loadImageSet(stop)) {
+        if (stop && *stop != 0)
+            return false;
         std::puts("Something went wrong with image loading");
         std::fflush(stdout);
         return false;

@@ -3,6 +3,7 @@
 
 #include <orvane/images/image.h>
 
+#include <csignal>
 #include <memory>
 
 namespace orvane {
@@ -37,15 +38,16 @@ bool imageFitsSlot(const Image& image, int index);
 // is refused before any pixel is decoded. A file that is refused, cannot be
 // decoded or breaks its size limit leaves its slot empty and gets one line on
 // standard error naming it and the fault; the later files are still loaded.
-// True when all five loaded.
-bool loadImageSet();
+// When stop is given and *stop becomes non-zero (a signal handler's flag), no
+// further file is begun. True when all five loaded.
+bool loadImageSet(const volatile std::sig_atomic_t* stop = nullptr);
 
 // The image in slot index (0 to 4), or null while the slot is empty.
 const Image* getImage(int index);
 
 // Prints "Loading the images..", loads the set and, when any file failed, prints
-// "Something went wrong with image loading" (both on standard output). Returns
-// loadImageSet's result.
-bool loadImages();
+// "Something went wrong with image loading" (both on standard output); not when
+// loading was stopped by *stop. Returns loadImageSet's result.
+bool loadImages(const volatile std::sig_atomic_t* stop = nullptr);
 
 } // namespace orvane

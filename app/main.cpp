@@ -131,6 +131,13 @@ void startAudio(Soundtrack& soundtrack)
         std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, check.error.c_str());
         return;
     }
+    // SDL_mixer knows an MP3 stream from memory only by the sync bits of MPEG-1 and 2
+    // and would hand MPEG-2.5 (8 to 12 kHz) to other decoders.
+    if ((soundtrack.bytes[check.start + 1] & 0x10) == 0) {
+        std::fprintf(stderr, "no sound: %s: MPEG-2.5 audio (%d Hz), which the player does not take\n", kMusicPath,
+                     check.sampleRate);
+        return;
+    }
     soundtrack.source =
         SDL_RWFromConstMem(soundtrack.bytes.data() + check.start, static_cast<int>(check.end - check.start));
     if (soundtrack.source)

@@ -18,6 +18,8 @@
 #include <new>
 #include <string>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,17 @@ void drawPanel(Image& picture, int left, int top, const Pixel* rows, int width, 
                 target[x] = source[x] | 0xFF000000u;
         }
     }
+}
+
+// The new file while it is being written, so that a stop signal can remove it:
+// nothing else is ever left behind.
+char gTemporary[PATH_MAX + 32] = {};
+
+extern "C" void stopRequested(int signalNumber)
+{
+    if (gTemporary[0] != '\0')
+        unlink(gTemporary);
+    _exit(128 + signalNumber);
 }
 
 bool endsWithPng(const std::string& name)
@@ -113,7 +126,20 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string temporary = (slash == std::string::npos ? "" : folder) + ".upscale-XXXXXX";
+    if (temporary.size() >= sizeof gTemporary) {
+        std::fprintf(stderr, "upscale: %s: too long a name\n", outputPath);
+        return false;
+    }
+    // Signals wait while the name is recorded, so the handler never sees half of it.
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &previous);
     const int fd = mkstemp(temporary.data());
+    if (fd >= 0)
+        std::memcpy(gTemporary, temporary.c_str(), temporary.size() + 1);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (fd < 0) {
         std::fprintf(stderr, "upscale: cannot create a file in %s: %s\n", folder.c_str(), std::strerror(errno));
         return false;
@@ -141,12 +167,16 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
             error = errno;
         written = false;
     }
+    sigprocmask(SIG_BLOCK, &stops, &previous);
     if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
         written = false;
     }
-    if (!written) {
+    if (!written)
         std::remove(temporary.c_str());
+    gTemporary[0] = '\0';
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (!written) {
         if (error != 0)
             std::fprintf(stderr, "upscale: cannot write %s: %s\n", outputPath, std::strerror(error));
         return false;
@@ -200,6 +230,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: upscale INPUT OUTPUT.png\n");
         return 2;
     }
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = stopRequested;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     try {
         return run(argv[1], argv[2]);
     } catch (const std::bad_alloc&) {

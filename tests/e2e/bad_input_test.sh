@@ -184,6 +184,7 @@ cases+=(
     "music joined behind a mono frame|cp $v/joinedmono.mp3 data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: channel mode changes from mono to stereo at byte 208"
     "music /dev/zero|ln -sf /dev/zero data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a character device"
     "music a FIFO|rm data/music/hollowmere2.mp3; mkfifo data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a FIFO"
+    "music an 8 kHz MPEG-2.5 stream|for _ in \$(seq 300); do cat $v/joined8k.mp3 | head -c 72; done >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: MPEG-2.5 audio (8000 Hz)"
     "music of 40 MB|truncate -s 40M data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: file of more than 33554432 bytes"
 
     "no display|:|no-display|novideo"

@@ -188,7 +188,7 @@ std::vector<HeaderCase> headerCases()
         manyScans.push_back({0xDA, kScan});
     cases.push_back({"JPEG of the most scans", jpeg(manyScans), "", 8, 8});
     manyScans.push_back({0xDA, kScan});
-    cases.push_back({"JPEG of one scan too many", jpeg(manyScans), "JPEG file of more than 256 scans", 0, 0});
+    cases.push_back({"JPEG of one scan too many", jpeg(manyScans), "JPEG file of more than 64 scans", 0, 0});
     return cases;
 }
 

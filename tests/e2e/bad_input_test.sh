@@ -99,9 +99,10 @@ done
 convert "$texture" -colorspace CMYK $v/cmyk.jpg
 cp $v/cmyk.jpg $v/cmyk-bare.jpg
 patch_bytes $v/cmyk-bare.jpg "$(offset_of $v/cmyk-bare.jpg Adobe)" 'Xdobe'
-# The largest media within the caps: progressive noise textures of 1024x4096 at
-# full quality and no chroma subsampling, and 60 copies of the soundtrack (32 MB).
-convert -size 1024x4096 xc: +noise Random -quality 100 -sampling-factor 1x1 -interlace JPEG $v/big.jpg
+# The costliest media within the caps: progressive CMYK noise textures of 1024x4096
+# at full quality (17 MB each, the decoder holding all four channels' coefficients
+# at once), and 60 copies of the soundtrack (32 MB).
+convert -size 1024x4096 xc: +noise Random -colorspace CMYK -quality 100 -sampling-factor 1x1 -interlace JPEG $v/big.jpg
 for _ in $(seq 60); do cat "$music"; done >$v/long.mp3
 # Textures that take a while to load, each well within a second.
 convert -size 1024x2048 xc: +noise Random -quality 90 -interlace JPEG $v/tall.jpg

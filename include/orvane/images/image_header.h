@@ -13,8 +13,9 @@ namespace orvane {
 // may hold at most this many bytes together: each may inflate about a
 // thousandfold inside the decoder.
 constexpr std::size_t kPngCompressedMetadataMaxBytes = 16 * 1024;
-// Scans of one JPEG file: every scan makes the decoder pass over the whole image.
-constexpr int kJpegMaxScans = 256;
+// Scans of one JPEG file: every scan makes the decoder pass over the whole image,
+// and a file within the size cap could hold millions. Encoders write about ten.
+constexpr int kJpegMaxScans = 64;
 
 enum class ImageFormat { kUnknown, kJpeg, kPng, kBmp };
 

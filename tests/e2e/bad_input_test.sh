@@ -21,7 +21,7 @@
 # Usage: bad_input_test.sh PROGRAM DATA_DIR
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$1 data=$2
+program=$(realpath "$1") data=$2
 
 make_workdir "$data"
 start_xvfb  # only the case that asks for a real display uses it
@@ -67,8 +67,8 @@ head -c 204096 "$texture" | tail -c 65536 >$v/noise2
 { printf 'ID3\x03\0\0\0\0\x01\0'; head -c 128 "$texture"; cat "$music"; printf 'TAG'; head -c 125 /dev/zero; } >$v/tagged.mp3
 head -c 1000000 /dev/zero >$v/zeros
 # Fields as bytes.
-be32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)); }
-le32() { printf "\\x%02x\\x%02x\\x%02x\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+be32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 # Overwrites bytes of file $1 at offset $2 with the printf format $3.
 patch_bytes() { printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
 offset_of() { LC_ALL=C grep -obUaP "$2" "$1" | head -n 1 | cut -d: -f1; }

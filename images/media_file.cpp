@@ -37,13 +37,19 @@ std::string tooLarge()
 bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    // Not even opened when it is no regular file: opening some devices acts on them.
+    struct stat status {};
+    if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+        error = std::string("not a regular file but ") + kindOfFile(status.st_mode);
+        return false;
+    }
+    // The name may have been pointed elsewhere since, so the file opened is checked
+    // again. O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    struct stat status {};
     if (fstat(fd, &status) != 0) {
         error = std::strerror(errno);
         close(fd);

@@ -13,8 +13,9 @@ namespace orvane {
 // The largest media file read, in bytes (32 MiB); the demo's largest is 0.5 MB.
 constexpr std::size_t kMediaFileMaxBytes = std::size_t{32} << 20;
 
-// Opens path without blocking (a FIFO or device never stalls the open), and reads
-// it into bytes when it is a regular file of at most kMediaFileMaxBytes. Returns
+// Reads path into bytes when it is a regular file of at most kMediaFileMaxBytes,
+// never blocking and never opening anything else (a FIFO or device neither stalls
+// the call nor is acted on). Returns
 // false with error set to the reason ("not a regular file but a FIFO", "file of
 // more than 33554432 bytes", the system's message for a failed open or read),
 // leaving bytes empty. Prints nothing.

@@ -15,10 +15,9 @@ constexpr std::size_t kMediaFileMaxBytes = std::size_t{32} << 20;
 
 // Reads path into bytes when it is a regular file of at most kMediaFileMaxBytes,
 // never blocking and never opening anything else (a FIFO or device neither stalls
-// the call nor is acted on). Returns
-// false with error set to the reason ("not a regular file but a FIFO", "file of
-// more than 33554432 bytes", the system's message for a failed open or read),
-// leaving bytes empty. Prints nothing.
+// the call nor is acted on). Returns false with error set to the reason ("not a
+// regular file but a FIFO", "file of more than 33554432 bytes", the system's
+// message for a failed open or read), leaving bytes empty. Prints nothing.
 bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 } // namespace orvane

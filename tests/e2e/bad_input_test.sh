@@ -18,7 +18,7 @@
 # sanitizer builds none may peak at 256 MB of memory or more. Each case's peak and
 # its time (from start to exit, or from the stop signal, SIGTERM or SIGINT where
 # the case says, to exit) are printed with it.
-# Usage: bad_input_test.sh PROGRAM DATA_DIR
+# Usage: bad_input_test.sh PROGRAM DATA_DIR   (BAD_INPUT_CASES=REGEX: only those cases)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 program=$(realpath "$1") data=$2
@@ -185,7 +185,7 @@ cases+=(
     "music joined behind a mono frame|cp $v/joinedmono.mp3 data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: channel mode changes from mono to stereo at byte 208"
     "music /dev/zero|ln -sf /dev/zero data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a character device"
     "music a FIFO|rm data/music/hollowmere2.mp3; mkfifo data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a FIFO"
-    "music an 8 kHz MPEG-2.5 stream|for _ in \$(seq 300); do cat $v/joined8k.mp3 | head -c 72; done >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: MPEG-2.5 audio (8000 Hz)"
+    "music an 8 kHz MPEG-2.5 stream|for _ in \$(seq 300); do head -c 72 $v/joined8k.mp3; done >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: MPEG-2.5 audio (8000 Hz)"
     "music of 40 MB|truncate -s 40M data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: file of more than 33554432 bytes"
 
     "no display|:|no-display|novideo"
@@ -231,9 +231,13 @@ start() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+ran=0
 two_lines=$'Loading the images..\nSomething went wrong with image loading'
 for entry in "${cases[@]}"; do
     IFS='|' read -r name spoil how outcome <<<"$entry"
+    # BAD_INPUT_CASES=REGEX runs only the cases whose names match.
+    [[ $name =~ ${BAD_INPUT_CASES:-.} ]] || continue
+    ran=$((ran + 1))
     rm -rf data out.txt err.txt stats.txt
     cp -r pristine data
     eval "$spoil"
@@ -313,4 +317,4 @@ for entry in "${cases[@]}"; do
     esac
     echo "ok: $name -> $outcome (status $STATUS; peak $((peak / 1024)) MB; $timing)${ours:+; stderr: ${ours//$'\n'/ | }}"
 done
-echo "PASS: ${#cases[@]} bad inputs, each with its stated outcome"
+echo "PASS: $ran bad inputs, each with its stated outcome"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,7 +35,19 @@ std::string tooLarge()
 
 } // namespace
 
-bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::string& error)
+namespace {
+
+// Closes the file however the read ends, an allocation failure included.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+bool readWhole(const char* path, std::vector<std::uint8_t>& bytes, std::string& error)
 {
     bytes.clear();
     // Not even opened when it is no regular file: opening some devices acts on them.
@@ -45,24 +58,22 @@ bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::stri
     }
     // The name may have been pointed elsewhere since, so the file opened is checked
     // again. O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const Descriptor file{open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    const int fd = file.fd;
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     if (fstat(fd, &status) != 0) {
         error = std::strerror(errno);
-        close(fd);
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
         error = std::string("not a regular file but ") + kindOfFile(status.st_mode);
-        close(fd);
         return false;
     }
     if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMediaFileMaxBytes) {
         error = tooLarge();
-        close(fd);
         return false;
     }
     // The size is only a hint (a file may grow while it is read, and some report
@@ -74,7 +85,6 @@ bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::stri
             if (bytes.size() > kMediaFileMaxBytes) {
                 error = tooLarge();
                 bytes.clear();
-                close(fd);
                 return false;
             }
             bytes.resize(std::min(bytes.size() * 2 + 4096, kMediaFileMaxBytes + 1));
@@ -85,14 +95,12 @@ bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::stri
         if (got < 0) {
             error = std::strerror(errno);
             bytes.clear();
-            close(fd);
             return false;
         }
         if (got == 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
-    close(fd);
     if (filled > kMediaFileMaxBytes) {
         error = tooLarge();
         bytes.clear();
@@ -100,6 +108,20 @@ bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::stri
     }
     bytes.resize(filled);
     return true;
+}
+
+} // namespace
+
+bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::string& error)
+{
+    try {
+        return readWhole(path, bytes, error);
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        error = "out of memory to read it";
+        return false;
+    }
 }
 
 } // namespace orvane

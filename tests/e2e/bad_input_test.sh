@@ -13,6 +13,8 @@
 #                    no line of ours, or exactly one saying TEXT
 #   novideo          status 1 before loading anything, one line of ours naming video
 #   nodata           status 1, the two lines, one line for each of the six files
+#   faults           status 1, the two lines, and every line of ours names an
+#                    image file that cannot be loaded
 # Lines of ours start with "./data/", "no sound:" or "cannot "; decoder libraries
 # may add their own warnings. No case may draw a sanitizer report, and outside the
 # sanitizer builds none may peak at 256 MB of memory or more. Each case's peak and
@@ -142,6 +144,7 @@ cases+=(
     "alumin3.jpg a directory|rm $img/alumin3.jpg; mkdir $img/alumin3.jpg|plain|fault alumin3.jpg cannot load image: not a regular file but a directory"
     "alumin4.jpg /dev/zero|ln -sf /dev/zero $img/alumin4.jpg|plain|fault alumin4.jpg cannot load image: not a regular file but a character device"
     "alumin1.jpg of 40 MB|truncate -s 40M $img/alumin1.jpg|plain|fault alumin1.jpg cannot load image: file of more than 33554432 bytes"
+    "the costliest textures under a 120 MB memory limit|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done|memory-limited|faults"
     "the largest textures and music within the caps|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done; cp $v/long.mp3 data/music/hollowmere2.mp3|plain|runs"
 
     "sprite missing|rm $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image"
@@ -211,6 +214,7 @@ start() {
     local program=(/usr/bin/time -f '%M' -o stats.txt "$program")
     case $1 in
     plain | sigint | signal-loading) "${headless[@]}" "${program[@]}" >out.txt 2>err.txt & ;;
+    memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${program[@]}") >out.txt 2>err.txt & ;;
     no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${program[@]}" >out.txt 2>err.txt & ;;
     no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${program[@]}" >out.txt 2>err.txt & ;;
     arguments) "${headless[@]}" "${program[@]}" --help -f "" "two words" $'\n' -- 12 data >out.txt 2>err.txt & ;;
@@ -237,6 +241,8 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r name spoil how outcome <<<"$entry"
     # BAD_INPUT_CASES=REGEX runs only the cases whose names match.
     [[ $name =~ ${BAD_INPUT_CASES:-.} ]] || continue
+    # A sanitizer reserves more address space than any such limit allows.
+    [ "$how" != memory-limited ] || [ -n "$measure_memory" ] || { echo "skipped under a sanitizer: $name"; continue; }
     ran=$((ran + 1))
     rm -rf data out.txt err.txt stats.txt
     cp -r pristine data
@@ -308,6 +314,12 @@ for entry in "${cases[@]}"; do
         [ ! -s out.txt ] || fail "$name: standard output was: $(cat out.txt)"
         [ "$count" = 1 ] && [[ $ours == "cannot initialise SDL video: "* ]] ||
             fail "$name: expected one line naming video, got: $ours"
+        ;;
+    faults)
+        [ "$STATUS" = 1 ] || fail "$name: exit status $STATUS, expected 1; stderr: $(cat err.txt)"
+        [ "$(cat out.txt)" = "$two_lines" ] || fail "$name: standard output was: $(cat out.txt)"
+        [ "$count" -ge 1 ] && ! printf '%s\n' "$ours" | grep -vqE '^\./data/images/[^:]+: cannot load image: ' ||
+            fail "$name: expected lines naming image files, got: $ours"
         ;;
     nodata)
         [ "$STATUS" = 1 ] || fail "$name: exit status $STATUS, expected 1"

@@ -61,7 +61,7 @@ void repairStandardStreams()
 // audio device stuck): end at once, with the status a signal would have given.
 extern "C" void stopOverdue(int)
 {
-    static const char kLine[] = "stopped: the shutdown took longer than a second\n";
+    static const char kLine[] = "stopped: the program did not end within a second of the signal\n";
     ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
     static_cast<void>(written);
     _exit(128 + static_cast<int>(gStopSignal));
@@ -190,5 +190,6 @@ int main(int, char**)
     const bool ran = runDemo(*gScreen);
     stopAudio(soundtrack);
     SDL_Quit();
+    alarm(0); // shut down in time: the last resort is no longer needed
     return ran ? 0 : 1;
 }

@@ -211,24 +211,25 @@ ldd "$program" | grep -q 'lib[at]san' && measure_memory=
 # PID to the program's own process.
 start() {
     local headless=(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
-    local program=(/usr/bin/time -f '%M' -o stats.txt "$program")
+    local timed=(/usr/bin/time -f '%M' -o stats.txt "$program")
     case $1 in
-    plain | sigint | signal-loading) "${headless[@]}" "${program[@]}" >out.txt 2>err.txt & ;;
-    memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${program[@]}") >out.txt 2>err.txt & ;;
-    no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${program[@]}" >out.txt 2>err.txt & ;;
-    no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${program[@]}" >out.txt 2>err.txt & ;;
-    arguments) "${headless[@]}" "${program[@]}" --help -f "" "two words" $'\n' -- 12 data >out.txt 2>err.txt & ;;
-    stdin-closed) "${headless[@]}" "${program[@]}" <&- >out.txt 2>err.txt & ;;
-    stdout-closed) "${headless[@]}" "${program[@]}" >&- 2>err.txt & ;;
-    stdout-closed-x11) env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${program[@]}" >&- 2>err.txt & ;;
-    stderr-closed) "${headless[@]}" "${program[@]}" >out.txt 2>&- & ;;
-    reader-gone) "${headless[@]}" "${program[@]}" > >(exec true) 2>err.txt & ;;
+    plain | sigint | signal-loading) "${headless[@]}" "${timed[@]}" >out.txt 2>err.txt & ;;
+    memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${timed[@]}") >out.txt 2>err.txt & ;;
+    no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >out.txt 2>err.txt & ;;
+    no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${timed[@]}" >out.txt 2>err.txt & ;;
+    arguments) "${headless[@]}" "${timed[@]}" --help -f "" "two words" $'\n' -- 12 data >out.txt 2>err.txt & ;;
+    stdin-closed) "${headless[@]}" "${timed[@]}" <&- >out.txt 2>err.txt & ;;
+    stdout-closed) "${headless[@]}" "${timed[@]}" >&- 2>err.txt & ;;
+    stdout-closed-x11) env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >&- 2>err.txt & ;;
+    stderr-closed) "${headless[@]}" "${timed[@]}" >out.txt 2>&- & ;;
+    reader-gone) "${headless[@]}" "${timed[@]}" > >(exec true) 2>err.txt & ;;
     esac
     TIMER=$!
     PID=
     local deadline=$((SECONDS + 10))
     while [ -z "$PID" ] && [ $SECONDS -lt $deadline ]; do
-        PID=$(pgrep -P "$TIMER" || true)
+        # By name: a process substitution may be time's child too.
+        PID=$(pgrep -n -P "$TIMER" -x "$(basename "$program" | cut -c 1-15)" || true)
         [ -n "$PID" ] || { kill -0 "$TIMER" 2>/dev/null || break; sleep 0.01; }
     done
 }

@@ -12,6 +12,7 @@
 namespace orvane {
 
 bool gQuit = false;
+volatile std::sig_atomic_t gStopSignal = 0;
 std::uint8_t gKeyHeld[kKeyTableSize] = {};
 std::uint8_t gKeyChanged[kKeyTableSize] = {};
 std::int32_t gFrameCount = 0;
@@ -33,10 +34,10 @@ std::uint8_t keyIndex(std::int32_t keyCode)
 
 bool runDemo(Screen& screen)
 {
-    if (!loadImages())
-        return false;
+    if (!loadImages(&gStopSignal))
+        return gStopSignal != 0;
     const std::uint32_t start = ticks();
-    while (!gQuit) {
+    while (!gQuit && gStopSignal == 0) {
         if (static_cast<std::int32_t>(ticks() - start) > static_cast<std::int32_t>(kRunTimeLimitMs))
             gQuit = true;
         pollInput();

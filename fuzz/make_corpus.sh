@@ -6,9 +6,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 images="$here/../data/images"
+music="$here/../data/music/hollowmere2.mp3"
 corpus="$here/corpus"
 rm -rf "$corpus"
-mkdir -p "$corpus"/{surface_to_image,image_file,drawing}
+mkdir -p "$corpus"/{surface_to_image,image_file,drawing,soundtrack}
 
 # Little-endian fields as bytes.
 u8() { printf "\\x$(printf %02x "$1")"; }
@@ -80,3 +81,17 @@ name=rotozoom-no-zoom    draw eval 'u8 2; u8 33; u8 17; u8 0; u32 0; u32 0; u32 
 name=rotozoom-nan        draw eval 'u8 2; u8 20; u8 10; u8 0; u32 0x7FC00000; u32 0x3F800000; u32 0; u32 0'
 name=rotozoom-too-few    draw eval 'u8 2; u8 20; u8 10; u8 1; u32 0x3F800000; u32 0x3F800000; u32 0; u32 0'
 name=rotozoom-long-rows  draw eval 'u8 2; u8 20; u8 10; u8 3; u32 0x40490FDB; u32 0x3DCCCCCD; u32 -1; u32 7'
+
+# soundtrack: the file's bytes. A few frames of ours, tagged, cut, joined to a frame
+# of another rate or channel count, and frames of each layer.
+sound="$corpus/soundtrack"
+head -c 1570 "$music" >"$sound/frames"
+{ printf 'ID3\x03\0\0\0\0\0\x20'; head -c 32 /dev/zero; head -c 1570 "$music"; printf 'TAG'; head -c 125 /dev/zero; } >"$sound/id3-tags"
+head -c 1000 "$music" >"$sound/cut-frame"
+{ printf '\xff\xe3\x18\xc0'; head -c 68 /dev/zero; head -c 940 "$music"; } >"$sound/joined-8khz-mono"
+{ head -c 940 "$music"; printf '\xff\xf3\x80\xc0'; head -c 204 /dev/zero; head -c 626 "$music"; } >"$sound/joined-mono"
+layer_frames() { for _ in 1 2 3; do printf "$1"; head -c "$2" /dev/zero; done; }
+layer_frames '\xff\xff\xc0\x00' 412 >"$sound/layer1-44khz"     # 416-byte frames
+layer_frames '\xff\xfd\x86\xc0' 381 >"$sound/layer2-48khz-mono" # 385-byte frames, padded
+layer_frames '\xff\xe3\x18\xc0' 68 >"$sound/mpeg25-8khz"        # 72-byte frames
+printf 'RIFF\x24\0\0\0WAVEfmt ' >"$sound/wav"

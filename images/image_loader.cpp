@@ -1,10 +1,13 @@
 #include <orvane/images/image_loader.h>
 
+#include <orvane/images/media_file.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace orvane {
 
@@ -39,6 +42,7 @@ struct Channel {
     int shift = 0;
     std::uint32_t maximum = 0; // the channel's full scale, mask >> shift
 
+    Channel() = default;
     explicit Channel(std::uint32_t channelMask) : mask(channelMask)
     {
         if (mask == 0)
@@ -69,103 +73,212 @@ bool redFirst(const SDL_PixelFormat& format)
            format.Bmask == readWord(blue, bytes);
 }
 
-// True when every chunk of a PNG file lies inside the file and the chunks end
-// with IEND. SDL_image's PNG reader does not stop at the end of the file: a chunk
-// length pointing past it makes libpng parse the same stale bytes for ever.
-bool pngChunksInside(SDL_RWops* file)
+// How a surface's rows become Pixel words. The rule is chosen once per surface;
+// each row is then converted by a loop that knows its layout.
+enum class Rule {
+    kGrey,      // 1 byte v: v in all four bytes
+    kGreyKeyed, // as kGrey, but the colour key's index gets alpha 0
+    kGreyAlpha, // 2 bytes grey, alpha (SDL_image's form of a PNG grey image with tRNS)
+    kRgb,       // 3 bytes red, green, blue: opaque
+    kRgbKeyed,  // as kRgb, but the key colour gets alpha 0
+    kRgba,      // 4 bytes red, green, blue, alpha
+    kCmyk,      // 4 bytes of inverted inks C M Y K (an Adobe CMYK or YCCK JPEG)
+    kMasked,    // any 2-, 3- or 4-byte layout, by its channel masks
+};
+
+struct Conversion {
+    Rule rule = Rule::kMasked;
+    int bytesPerPixel = 0;
+    std::uint8_t key[3] = {}; // kGreyKeyed: key[0] is the index; kRgbKeyed: the colour
+    Channel red, green, blue, alpha;
+};
+
+void convertRow(const Conversion& c, const std::uint8_t* in, Pixel* out, int width)
 {
-    const std::int64_t size = SDL_RWseek(file, 0, RW_SEEK_END);
-    std::int64_t at = 8; // after the signature
-    bool whole = false;
-    while (at + 12 <= size) {
-        std::uint8_t header[8];
-        if (SDL_RWseek(file, static_cast<int>(at), RW_SEEK_SET) < 0 || SDL_RWread(file, header, 8, 1) != 1)
-            break;
-        const std::int64_t length = std::int64_t{header[0]} << 24 | header[1] << 16 | header[2] << 8 | header[3];
-        if (at + 12 + length > size)
-            break;
-        if (std::memcmp(header + 4, "IEND", 4) == 0) {
-            whole = true;
-            break;
+    switch (c.rule) {
+    case Rule::kGrey:
+        for (int x = 0; x < width; ++x)
+            out[x] = in[x] * 0x01010101u;
+        break;
+    case Rule::kGreyKeyed:
+        for (int x = 0; x < width; ++x)
+            out[x] = in[x] == c.key[0] ? in[x] * 0x00010101u : in[x] * 0x01010101u;
+        break;
+    case Rule::kGreyAlpha:
+        for (int x = 0; x < width; ++x, in += 2)
+            out[x] = std::uint32_t{in[1]} << 24 | in[0] * 0x00010101u;
+        break;
+    case Rule::kRgb:
+        for (int x = 0; x < width; ++x, in += 3)
+            out[x] = 0xFF000000u | std::uint32_t{in[0]} << 16 | in[1] << 8 | in[2];
+        break;
+    case Rule::kRgbKeyed:
+        for (int x = 0; x < width; ++x, in += 3) {
+            const bool isKey = in[0] == c.key[0] && in[1] == c.key[1] && in[2] == c.key[2];
+            out[x] = (isKey ? 0u : 0xFF000000u) | std::uint32_t{in[0]} << 16 | in[1] << 8 | in[2];
         }
-        at += 12 + length;
+        break;
+    case Rule::kRgba:
+        for (int x = 0; x < width; ++x, in += 4)
+            out[x] = std::uint32_t{in[3]} << 24 | std::uint32_t{in[0]} << 16 | in[1] << 8 | in[2];
+        break;
+    case Rule::kCmyk:
+        // Adobe files store the inks inverted (255 is no ink), so each colour is
+        // its ink's byte times black's, over 255, rounded to nearest.
+        for (int x = 0; x < width; ++x, in += 4) {
+            const std::uint32_t k = in[3];
+            const std::uint32_t r = (in[0] * k + 127) / 255, g = (in[1] * k + 127) / 255, b = (in[2] * k + 127) / 255;
+            out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+        break;
+    case Rule::kMasked:
+        for (int x = 0; x < width; ++x, in += c.bytesPerPixel) {
+            const std::uint32_t word = readWord(in, c.bytesPerPixel);
+            const std::uint32_t a = c.alpha.mask ? c.alpha(word) : 255;
+            out[x] = a << 24 | c.red(word) << 16 | c.green(word) << 8 | c.blue(word);
+        }
+        break;
     }
-    SDL_RWseek(file, 0, RW_SEEK_SET);
-    return whole;
+}
+
+// The rule by the surface alone: the one imageFromSurface documents.
+bool chooseBySurface(const SDL_Surface& surface, Conversion& c)
+{
+    const SDL_PixelFormat& format = *surface.format;
+    const int depth = format.BitsPerPixel;
+    c.bytesPerPixel = format.BytesPerPixel;
+    if (depth < 8 || c.bytesPerPixel < 1 || c.bytesPerPixel > 4) {
+        SDL_SetError("unsupported pixel depth of %d bits", depth);
+        return false;
+    }
+    if (depth == 8)
+        c.rule = Rule::kGrey;
+    else if (c.bytesPerPixel == 3 && redFirst(format))
+        c.rule = Rule::kRgb;
+    else if (c.bytesPerPixel == 4 && redFirst(format))
+        c.rule = Rule::kRgba;
+    else {
+        c.rule = Rule::kMasked;
+        c.red = Channel(format.Rmask);
+        c.green = Channel(format.Gmask);
+        c.blue = Channel(format.Bmask);
+        c.alpha = Channel(format.Amask);
+    }
+    return true;
+}
+
+// The rule where the file's header knows better than the surface's format: colour
+// keys (SDL_image keeps RGB keys as a colour key, truncated for 16-bit files, and
+// hands grey ones over as a grey+alpha pair with red and green masks) and the
+// inverted inks of CMYK JPEGs, which it labels as blue, green, red and alpha.
+bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conversion& c)
+{
+    if (!chooseBySurface(surface, c))
+        return false;
+    const int bytes = surface.format->BytesPerPixel;
+    const char* expected = nullptr;
+    if (header.format == ImageFormat::kJpeg && header.jpegComponents == 4) {
+        c.rule = Rule::kCmyk;
+        expected = bytes == 4 ? nullptr : "CMYK";
+    } else if (header.format == ImageFormat::kPng && header.pngColourKey && header.pngColourType == 0) {
+        c.rule = Rule::kGreyAlpha;
+        expected = bytes == 2 ? nullptr : "grey with a colour key";
+    } else if (header.format == ImageFormat::kPng && header.pngColourKey && header.pngColourType == 2) {
+        // The decoder keeps the top 8 bits of 16-bit samples: the key is matched on
+        // those, so a 16-bit key also takes the colours that differ from it only in
+        // their low bits.
+        const int drop = header.pngBitDepth == 16 ? 8 : 0;
+        c.key[0] = static_cast<std::uint8_t>(header.keyRed >> drop);
+        c.key[1] = static_cast<std::uint8_t>(header.keyGreen >> drop);
+        c.key[2] = static_cast<std::uint8_t>(header.keyBlue >> drop);
+        c.rule = Rule::kRgbKeyed;
+        expected = c.bytesPerPixel == 3 && redFirst(*surface.format) ? nullptr : "RGB with a colour key";
+    } else if (c.rule == Rule::kGrey && (surface.flags & SDL_SRCCOLORKEY)) {
+        // A palette with one transparent entry.
+        c.rule = Rule::kGreyKeyed;
+        c.key[0] = static_cast<std::uint8_t>(surface.format->colorkey);
+    }
+    if (expected) {
+        SDL_SetError("the decoder gave %d-bit pixels for an image of %s", surface.format->BitsPerPixel, expected);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Image> convertSurface(const SDL_Surface& surface, const Conversion& c)
+{
+    if (surface.w < 0 || surface.h < 0 ||
+        (surface.w > 0 && surface.h > 0 &&
+         (!surface.pixels || surface.pitch < std::int64_t{surface.w} * c.bytesPerPixel))) {
+        SDL_SetError("surface of %dx%d pixels has rows of only %d bytes", surface.w, surface.h, surface.pitch);
+        return nullptr;
+    }
+    auto image = std::make_unique<Image>(surface.w, surface.h);
+    // An empty surface may have no pixels at all: not even a row address is formed.
+    if (surface.w == 0 || surface.h == 0)
+        return image;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + std::size_t{surface.pitch} * y;
+        convertRow(c, in, image->pixels + std::size_t{static_cast<unsigned>(surface.w)} * y, surface.w);
+    }
+    return image;
+}
+
+const char* decoderType(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::kJpeg: return "JPG";
+    case ImageFormat::kPng: return "PNG";
+    default: return "BMP";
+    }
 }
 
 } // namespace
 
 std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface)
 {
-    const SDL_PixelFormat& format = *surface.format;
-    const int depth = format.BitsPerPixel;
-    const int bytesPerPixel = format.BytesPerPixel;
-    if (depth < 8 || bytesPerPixel < 1 || bytesPerPixel > 4) {
-        SDL_SetError("unsupported pixel depth of %d bits", depth);
+    Conversion c;
+    if (!chooseBySurface(surface, c))
         return nullptr;
-    }
-    if (surface.w < 0 || surface.h < 0 ||
-        (surface.w > 0 && surface.h > 0 &&
-         (!surface.pixels || surface.pitch < std::int64_t{surface.w} * bytesPerPixel))) {
-        SDL_SetError("surface of %dx%d pixels has rows of only %d bytes", surface.w, surface.h, surface.pitch);
-        return nullptr;
-    }
-
-    auto image = std::make_unique<Image>(surface.w, surface.h);
-    // An empty surface may have no pixels at all: not even a row address is formed.
-    if (surface.w == 0 || surface.h == 0)
-        return image;
-    const bool byteRule = depth == 8 || ((bytesPerPixel == 3 || bytesPerPixel == 4) && redFirst(format));
-    const Channel red(format.Rmask), green(format.Gmask), blue(format.Bmask), alpha(format.Amask);
-    Pixel* out = image->pixels;
-    for (int y = 0; y < surface.h; ++y) {
-        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + std::size_t{surface.pitch} * y;
-        for (int x = 0; x < surface.w; ++x, in += bytesPerPixel) {
-            if (depth == 8) {
-                *out++ = in[0] * 0x01010101u;
-            } else if (byteRule) {
-                const std::uint32_t alpha = bytesPerPixel == 4 ? in[3] : 255;
-                *out++ = alpha << 24 | std::uint32_t{in[0]} << 16 | in[1] << 8 | in[2];
-            } else {
-                const std::uint32_t word = readWord(in, bytesPerPixel);
-                const std::uint32_t a = format.Amask ? alpha(word) : 255;
-                *out++ = a << 24 | red(word) << 16 | green(word) << 8 | blue(word);
-            }
-        }
-    }
-    return image;
+    return convertSurface(surface, c);
 }
 
-std::unique_ptr<Image> loadImage(const char* path)
+std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
 {
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file)
+    // The decoder reads the very bytes that were checked, from memory.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source)
         return nullptr;
-    // Only JPEG, PNG and BMP go to a decoder: SDL_image's other decoders are not
-    // safe on damaged files (its GIF decoder can loop for ever on one).
-    if (!IMG_isJPG(file) && !IMG_isPNG(file) && !IMG_isBMP(file)) {
-        SDL_RWclose(file);
-        SDL_SetError("not a JPEG, PNG or BMP file");
-        return nullptr;
-    }
-    if (IMG_isPNG(file) && !pngChunksInside(file)) {
-        SDL_RWclose(file);
-        SDL_SetError("damaged PNG file: a chunk runs past its end");
-        return nullptr;
-    }
-    SDL_Surface* surface = IMG_Load_RW(file, 1);
+    SDL_Surface* surface = IMG_LoadTyped_RW(source, 1, const_cast<char*>(decoderType(header.format)));
     if (!surface)
         return nullptr;
     std::unique_ptr<Image> image;
+    Conversion c;
     try {
-        image = imageFromSurface(*surface);
-    } catch (...) {
-        SDL_FreeSurface(surface);
-        throw;
+        if (chooseByHeader(*surface, header, c))
+            image = convertSurface(*surface, c);
+    } catch (const std::bad_alloc&) {
+        SDL_SetError("out of memory for an image of %dx%d pixels", surface->w, surface->h);
     }
     SDL_FreeSurface(surface);
     return image;
+}
+
+std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ImageHeader header;
+    if (!readMediaFile(path, bytes, error) || !(error = readImageHeader(bytes.data(), bytes.size(), header)).empty()) {
+        SDL_SetError("%s", error.c_str());
+        return nullptr;
+    }
+    if (header.width > maxWidth || header.height > maxHeight) {
+        SDL_SetError("image of %dx%d pixels, more than the %dx%d taken here", header.width, header.height, maxWidth,
+                     maxHeight);
+        return nullptr;
+    }
+    return decodeImage(bytes, header);
 }
 
 } // namespace orvane

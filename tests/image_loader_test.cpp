@@ -1,10 +1,12 @@
 #include <orvane/images/image_loader.h>
 
 #include "tests/support/fixtures.h"
+#include "tests/support/media_writers.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,6 +173,99 @@ TEST_F(LoadImageTest, BlueFirstBmpComesOutWithTheRightColours)
     ASSERT_NE(image, nullptr) << SDL_GetError();
     EXPECT_EQ(image->pixels[0], 0xFF123456u);
     EXPECT_EQ(image->pixels[1], 0xFFFF0000u);
+}
+
+// Forms SDL_image hands over with other colours than its surface format says:
+// colour keys (kept as a colour key, truncated for 16 bits, or for grey as a
+// grey+alpha pair labelled red and green) and a palette's one transparent entry.
+struct KeyedCase {
+    const char* name;
+    fixtures::PngSpec spec;
+    std::vector<Pixel> expected;
+};
+
+TEST_F(LoadImageTest, ColourKeysBecomeAlphaZeroAndGreyStaysGrey)
+{
+    const KeyedCase cases[] = {
+        {"RGB 8-bit key", {2, 1, 2, 8, {10, 20, 30, 40, 50, 60}, {{10, 20, 30}}, {}}, {0x000A141E, 0xFF28323C}},
+        // Only the top 8 bits of each sample survive the decoder: the key is matched on them.
+        {"RGB 16-bit key",
+         {3,
+          1,
+          2,
+          16,
+          {0x0A01, 0x1402, 0x1E03, 0x0A00, 0x1400, 0x1E00, 0x0B00, 0x1400, 0x1E00},
+          {{0x0A01, 0x1402, 0x1E03}},
+          {}},
+         {0x000A141E, 0x000A141E, 0xFF0B141E}},
+        {"grey 8-bit key", {2, 1, 0, 8, {77, 200}, {{77}}, {}}, {0x004D4D4D, 0xFFC8C8C8}},
+        // Grey keys are turned into alpha at full depth: exact.
+        {"grey 16-bit key", {2, 1, 0, 16, {0x4D01, 0x4D00}, {{0x4D01}}, {}}, {0x004D4D4D, 0xFF4D4D4D}},
+        {"grey 2-bit key", {4, 1, 0, 2, {0, 1, 2, 3}, {{1}}, {}}, {0xFF000000, 0x00555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"grey with alpha", {2, 1, 4, 8, {77, 0, 200, 255}, {}, {}}, {0x004D4D4D, 0xFFC8C8C8}},
+        {"grey 16-bit with alpha", {1, 1, 4, 16, {0x8000, 0x4000}, {}, {}}, {0x40808080}},
+        // Indices keep the 8-bit rule; the one transparent entry gets alpha 0.
+        {"palette with one transparent entry",
+         {3, 1, 3, 8, {0, 1, 2}, {{255, 0, 255}}, {255, 0, 0, 0, 255, 0, 0, 0, 255}},
+         {0x00000000, 0x00010101, 0x02020202}},
+    };
+    for (const KeyedCase& c : cases) {
+        const auto path = dir.path / "keyed.png";
+        fixtures::writePngFile(path, c.spec);
+        std::unique_ptr<Image> image = loadImage(path.c_str());
+        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
+        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
+        EXPECT_EQ(actual, c.expected) << c.name;
+    }
+}
+
+// Each channel within 2 of the expected word's, alpha exact.
+bool closeColour(Pixel actual, Pixel expected)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(static_cast<int>(actual >> shift & 0xFF) - static_cast<int>(expected >> shift & 0xFF)) > 2)
+            return false;
+    }
+    return actual >> 24 == expected >> 24;
+}
+
+TEST_F(LoadImageTest, CmykAndYcckJpegsComeOutInTheirTrueColours)
+{
+    struct InkCase {
+        const char* name;
+        std::uint8_t inks[4]; // inverted, as Adobe stores them: 255 is no ink
+        Pixel expected;
+    };
+    const InkCase cases[] = {
+        {"red: magenta and yellow", {255, 0, 0, 255}, 0xFFFF0000},
+        {"blue: cyan and magenta", {0, 0, 255, 255}, 0xFF0000FF},
+        {"grey: half black", {255, 255, 255, 128}, 0xFF808080},
+        {"paper: no ink", {255, 255, 255, 255}, 0xFFFFFFFF},
+    };
+    for (const bool ycck : {false, true}) {
+        for (const InkCase& c : cases) {
+            const auto path = dir.path / "inks.jpg";
+            fixtures::writeCmykJpeg(path, 16, 8, c.inks, ycck);
+            std::unique_ptr<Image> image = loadImage(path.c_str());
+            ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+            for (int i = 0; i < 16 * 8; ++i)
+                ASSERT_TRUE(closeColour(image->pixels[i], c.expected))
+                    << c.name << (ycck ? " (YCCK)" : " (CMYK)") << ": pixel " << i << " is " << std::hex
+                    << image->pixels[i];
+        }
+    }
+}
+
+TEST_F(LoadImageTest, RefusesADeclaredSizeBeyondTheLimitBeforeDecoding)
+{
+    fixtures::PngSpec spec{5, 3, 2, 8, std::vector<std::uint16_t>(45, 7), {}, {}};
+    const auto path = dir.path / "wide.png";
+    fixtures::writePngFile(path, spec);
+    EXPECT_NE(loadImage(path.c_str(), 5, 3), nullptr);
+    EXPECT_EQ(loadImage(path.c_str(), 4, 3), nullptr);
+    EXPECT_NE(std::string(SDL_GetError()).find("5x3"), std::string::npos) << SDL_GetError();
+    EXPECT_EQ(loadImage(path.c_str(), 5, 2), nullptr);
 }
 
 } // namespace

@@ -8,9 +8,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config dpkg-dev
-    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libx11-dev libsdl2-2.0-0
+    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libjpeg-dev libx11-dev libsdl2-2.0-0
     libgtest-dev libbenchmark-dev libpixman-1-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick time
     clang libclang-rt-14-dev valgrind lintian
 )
 

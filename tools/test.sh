@@ -24,7 +24,7 @@ run_fuzzers() {
     cmake --build --preset fuzz -j"$(nproc)"
     local work name
     work=$(mktemp -d)
-    for target in surface_to_image:4096 image_file:20000 drawing:4096; do
+    for target in surface_to_image:4096 image_file:20000 drawing:4096 soundtrack:8192; do
         name=${target%:*}
         mkdir "$work/$name"
         cp fuzz/corpus/"$name"/* "$work/$name/"

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <orvane/app/run_loop.h>
+#include <orvane/app/soundtrack.h>
 #include <orvane/export.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/fx/scene.h>
 #include <orvane/images/image.h>
+#include <orvane/images/image_header.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/image_set.h>
+#include <orvane/images/media_file.h>
 #include <orvane/images/scaled_blit.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/clock.h>

@@ -13,12 +13,17 @@
 #                    no line of ours, or exactly one saying TEXT
 #   novideo          status 1 before loading anything, one line of ours naming video
 #   nodata           status 1, the two lines, one line for each of the six files
+#   faults           status 1, the two lines, and every line of ours names an
+#                    image file that cannot be loaded
 # Lines of ours start with "./data/", "no sound:" or "cannot "; decoder libraries
-# may add their own warnings. No case may draw a sanitizer report.
-# Usage: bad_input_test.sh PROGRAM DATA_DIR
+# may add their own warnings. No case may draw a sanitizer report, and outside the
+# sanitizer builds none may peak at 256 MB of memory or more. Each case's peak and
+# its time (from start to exit, or from the stop signal, SIGTERM or SIGINT where
+# the case says, to exit) are printed with it.
+# Usage: bad_input_test.sh PROGRAM DATA_DIR   (BAD_INPUT_CASES=REGEX: only those cases)
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$1 data=$2
+program=$(realpath "$1") data=$2
 
 make_workdir "$data"
 start_xvfb  # only the case that asks for a real display uses it
@@ -50,8 +55,59 @@ convert "$sprite" PNG8:$v/sprite8.png
 convert "$sprite" -depth 16 PNG64:$v/sprite16.png
 convert "$sprite" -colorspace Gray $v/spritegrey.png
 convert "$sprite" -colorspace Gray -alpha off PNG8:$v/spritegrey8.png
-# The start of a WAV file behind the music's name.
+# The start of a WAV file behind the music's name, and a whole one.
 printf 'RIFF\x24\0\0\0WAVEfmt ' >$v/not.wav
+{ printf 'RIFF\x24\xfa\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x22\x56\0\0\x88\x58\x01\0\x04\0\x10\0data\0\xfa\0\0'
+  head -c 64000 /dev/zero | tr '\0' '\177'; } >$v/full.wav
+# Entropy-coded image data: noise to the frame walk.
+head -c 204096 "$texture" | tail -c 65536 >$v/noise2
+# Joined soundtracks: one 8 kHz mono MPEG-2.5 frame (72 bytes) or one 22050 Hz
+# mono MPEG-2 frame (208 bytes) in front of ours, which is 22050 Hz joint stereo.
+{ printf '\xff\xe3\x18\xc0'; head -c 68 /dev/zero; cat "$music"; } >$v/joined8k.mp3
+{ printf '\xff\xf3\x80\xc0'; head -c 204 /dev/zero; cat "$music"; } >$v/joinedmono.mp3
+# Ours with an ID3v2 tag in front and an ID3v1 tag behind.
+{ printf 'ID3\x03\0\0\0\0\x01\0'; head -c 128 "$texture"; cat "$music"; printf 'TAG'; head -c 125 /dev/zero; } >$v/tagged.mp3
+head -c 1000000 /dev/zero >$v/zeros
+# Fields as bytes.
+be32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 >> 24 & 255)) $(($1 >> 16 & 255)) $(($1 >> 8 & 255)) $(($1 & 255)); }
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+# Overwrites bytes of file $1 at offset $2 with the printf format $3.
+patch_bytes() { printf "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+offset_of() { LC_ALL=C grep -obUaP "$2" "$1" | head -n 1 | cut -d: -f1; }
+# Headers that claim huge images: a small JPEG whose frame says 1024x65500, an RLE
+# BMP of 64 bytes saying 1024x65535, a PNG saying 16383x32768 (IHDR, an empty IDAT
+# and IEND; the check never reaches the CRCs).
+convert -size 1024x16 xc:gray $v/huge.jpg
+patch_bytes $v/huge.jpg $(($(offset_of $v/huge.jpg '\xff\xc0') + 5)) '\xff\xdc'
+{ printf 'BM'; printf "$(le32 64)\0\0\0\0$(le32 58)$(le32 40)$(le32 1024)$(le32 65535)\x01\0\x08\0$(le32 1)"
+  printf "$(le32 6)$(le32 2835)$(le32 2835)$(le32 1)$(le32 1)\0\0\xff\0\0\x01"; head -c 2 /dev/zero; } >$v/huge.bmp
+png_chunk() { printf "$(be32 $2)$1"; head -c "$2" /dev/zero; printf '\0\0\0\0'; }
+{ printf '\x89PNG\r\n\x1a\n'; printf "$(be32 13)IHDR$(be32 16383)$(be32 32768)\x08\x06\0\0\0\0\0\0\0"
+  png_chunk IDAT 0; png_chunk IEND 0; } >$v/huge.png
+# The sprite with 2048 compressed text chunks of 7000 bytes each (14 MB) after its header.
+{ printf "$(be32 7000)zTXtComment\0\0"; head -c 6991 /dev/zero; printf '\0\0\0\0'; } >$v/text.chunks
+for _ in 1 2 3 4 5 6 7 8 9 10 11; do cat $v/text.chunks $v/text.chunks >$v/more && mv $v/more $v/text.chunks; done
+{ head -c 33 "$sprite"; cat $v/text.chunks; tail -c +34 "$sprite"; } >$v/textual.png
+# A chunk type that cannot be valid right after the header.
+{ head -c 33 "$sprite"; printf "$(be32 4)a1b2xxxx\0\0\0\0"; tail -c +34 "$sprite"; } >$v/badchunk.png
+# Colour keys: tRNS of an RGB image, 8 and 16 bits, and of a grey one.
+convert "$sprite" -background black -flatten -transparent black PNG24:$v/key24.png
+convert "$sprite" -background black -flatten -depth 16 -transparent black PNG48:$v/key48.png
+for d in 8 16; do
+    convert "$sprite" -background black -flatten -colorspace Gray -transparent black \
+        -define png:color-type=0 -define png:bit-depth=$d PNG:$v/keygrey$d.png
+done
+# CMYK: ImageMagick writes Adobe YCCK; without its Adobe marker the inks are unknown.
+convert "$texture" -colorspace CMYK $v/cmyk.jpg
+cp $v/cmyk.jpg $v/cmyk-bare.jpg
+patch_bytes $v/cmyk-bare.jpg "$(offset_of $v/cmyk-bare.jpg Adobe)" 'Xdobe'
+# The costliest media within the caps: progressive CMYK noise textures of 1024x4096
+# at full quality (17 MB each, the decoder holding all four channels' coefficients
+# at once), and 60 copies of the soundtrack (32 MB).
+convert -size 1024x4096 xc: +noise Random -colorspace CMYK -quality 100 -sampling-factor 1x1 -interlace JPEG $v/big.jpg
+for _ in $(seq 60); do cat "$music"; done >$v/long.mp3
+# Textures that take a while to load, each well within a second.
+convert -size 1024x2048 xc: +noise Random -quality 90 -interlace JPEG $v/tall.jpg
 
 textures=(alumin1.jpg alumin2.jpg alumin3.jpg alumin4.jpg)
 img=data/images
@@ -67,6 +123,7 @@ for t in "${textures[@]}"; do
         "$t 511 high|cp $v/short.jpg $img/$t|plain|fault $t texture is 1024x511 pixels"
         "$t 1000 wide|cp $v/narrow.jpg $img/$t|plain|fault $t texture is 1000x512 pixels"
         "$t the sprite|cp $sprite $img/$t|plain|fault $t texture is"
+        "$t a FIFO|rm $img/$t; mkfifo $img/$t|plain|fault $t cannot load image: not a regular file but a FIFO"
     )
 done
 cases+=(
@@ -80,6 +137,15 @@ cases+=(
     "alumin4.jpg paletted PNG|cp $v/palette.png $img/alumin4.jpg|plain|runs"
     "alumin1.jpg 16-bit PNG|cp $v/deep.png $img/alumin1.jpg|plain|runs"
     "alumin2.jpg 8-bit grey PNG|cp $v/grey8.png $img/alumin2.jpg|plain|runs"
+    "alumin3.jpg CMYK (Adobe YCCK)|cp $v/cmyk.jpg $img/alumin3.jpg|plain|runs"
+    "alumin3.jpg CMYK without its Adobe marker|cp $v/cmyk-bare.jpg $img/alumin3.jpg|plain|fault alumin3.jpg cannot load image: four-channel JPEG without an Adobe marker"
+    "alumin1.jpg declaring 1024x65500|cp $v/huge.jpg $img/alumin1.jpg|plain|fault alumin1.jpg texture is 1024x65500 pixels"
+    "alumin2.jpg an RLE BMP declaring 1024x65535|cp $v/huge.bmp $img/alumin2.jpg|plain|fault alumin2.jpg texture is 1024x65535 pixels"
+    "alumin3.jpg a directory|rm $img/alumin3.jpg; mkdir $img/alumin3.jpg|plain|fault alumin3.jpg cannot load image: not a regular file but a directory"
+    "alumin4.jpg /dev/zero|ln -sf /dev/zero $img/alumin4.jpg|plain|fault alumin4.jpg cannot load image: not a regular file but a character device"
+    "alumin1.jpg of 40 MB|truncate -s 40M $img/alumin1.jpg|plain|fault alumin1.jpg cannot load image: file of more than 33554432 bytes"
+    "the costliest textures under a 120 MB memory limit|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done|memory-limited|faults"
+    "the largest textures and music within the caps|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done; cp $v/long.mp3 data/music/hollowmere2.mp3|plain|runs"
 
     "sprite missing|rm $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image"
     "sprite empty|: >$img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image"
@@ -96,15 +162,34 @@ cases+=(
     "sprite 16-bit|cp $v/sprite16.png $img/tumblewisp2.png|plain|runs"
     "sprite grey with alpha|cp $v/spritegrey.png $img/tumblewisp2.png|plain|runs"
     "sprite 8-bit grey|cp $v/spritegrey8.png $img/tumblewisp2.png|plain|runs"
+    "sprite RGB colour key|cp $v/key24.png $img/tumblewisp2.png|plain|runs"
+    "sprite 16-bit RGB colour key|cp $v/key48.png $img/tumblewisp2.png|plain|runs"
+    "sprite grey colour key|cp $v/keygrey8.png $img/tumblewisp2.png|plain|runs"
+    "sprite 16-bit grey colour key|cp $v/keygrey16.png $img/tumblewisp2.png|plain|runs"
+    "sprite declaring 16383x32768|cp $v/huge.png $img/tumblewisp2.png|plain|fault tumblewisp2.png sprite is 16383x32768 pixels"
+    "sprite with 2048 compressed text chunks|cp $v/textual.png $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: PNG file with more than 16384 bytes of compressed text"
+    "sprite with an invalid chunk|cp $v/badchunk.png $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: damaged PNG file: chunk 1 at byte 33 has no valid type"
+    "sprite padded to 2000 MB|head -c 33 $sprite >$img/tumblewisp2.png; truncate -s 2000M $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: file of more than 33554432 bytes"
+    "sprite a FIFO|rm $img/tumblewisp2.png; mkfifo $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: not a regular file but a FIFO"
 
-    # SDL_mixer opens any file it can read as music and plays silence when it finds
-    # no frames: only a missing file is reported.
-    "music missing|rm data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3"
-    "music empty|: >data/music/hollowmere2.mp3|plain|runs"
+    # The soundtrack's frames are walked before the player sees it: whatever is
+    # no single MP3 stream is named, and the demo runs silently.
+    "music missing|rm data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: No such file"
+    "music empty|: >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: empty file"
     "music cut short|cp $v/cut.mp3 data/music/hollowmere2.mp3|plain|runs"
-    "music noise|cp $v/noise data/music/hollowmere2.mp3|plain|runs"
-    "music a JPEG|cp $texture data/music/hollowmere2.mp3|plain|runs"
-    "music a broken WAV|cp $v/not.wav data/music/hollowmere2.mp3|plain|runs"
+    "music a slice from its middle|cp $v/noise data/music/hollowmere2.mp3|plain|runs"
+    "music with ID3v2 and ID3v1 tags|cp $v/tagged.mp3 data/music/hollowmere2.mp3|plain|runs"
+    "music noise|cp $v/noise2 data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: no MPEG audio frame"
+    "music a JPEG|cp $texture data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: no MPEG audio frame"
+    "music a broken WAV|cp $v/not.wav data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: no MPEG audio frame"
+    "music a WAV|cp $v/full.wav data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: no MPEG audio frame"
+    "music of zeros|cp $v/zeros data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: no MPEG audio frame"
+    "music joined behind an 8 kHz frame|cp $v/joined8k.mp3 data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: sample rate changes from 8000 to 22050 Hz at byte 72"
+    "music joined behind a mono frame|cp $v/joinedmono.mp3 data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: channel mode changes from mono to stereo at byte 208"
+    "music /dev/zero|ln -sf /dev/zero data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a character device"
+    "music a FIFO|rm data/music/hollowmere2.mp3; mkfifo data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a FIFO"
+    "music an 8 kHz MPEG-2.5 stream|for _ in \$(seq 300); do head -c 72 $v/joined8k.mp3; done >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: MPEG-2.5 audio (8000 Hz)"
+    "music of 40 MB|truncate -s 40M data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: file of more than 33554432 bytes"
 
     "no display|:|no-display|novideo"
     "no sound device|:|no-audio|runs no sound: cannot open the audio device"
@@ -115,54 +200,101 @@ cases+=(
     "standard output closed on a real display|:|stdout-closed-x11|runs"
     "standard error closed, bad sprite|rm $img/tumblewisp2.png|stderr-closed|fault"
     "report reader gone|:|reader-gone|runs"
+    "SIGINT while running|:|sigint|runs"
+    "SIGTERM while loading large textures|for t in ${textures[*]}; do cp $v/tall.jpg $img/\$t; done|signal-loading|runs"
 )
 
-# Starts the program as the case says; sets PID.
+# Under the sanitizers memory is theirs to count.
+measure_memory=1
+ldd "$program" | grep -q 'lib[at]san' && measure_memory=
+# Starts the program as the case says, under GNU time for its peak memory; sets
+# PID to the program's own process.
 start() {
     local headless=(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+    local timed=(/usr/bin/time -f '%M' -o stats.txt "$program")
     case $1 in
-    plain) "${headless[@]}" "$program" >out.txt 2>err.txt & ;;
-    no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" >out.txt 2>err.txt & ;;
-    no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "$program" >out.txt 2>err.txt & ;;
-    arguments) "${headless[@]}" "$program" --help -f "" "two words" $'\n' -- 12 data >out.txt 2>err.txt & ;;
-    stdin-closed) "${headless[@]}" "$program" <&- >out.txt 2>err.txt & ;;
-    stdout-closed) "${headless[@]}" "$program" >&- 2>err.txt & ;;
-    stdout-closed-x11) env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" >&- 2>err.txt & ;;
-    stderr-closed) "${headless[@]}" "$program" >out.txt 2>&- & ;;
-    reader-gone) "${headless[@]}" "$program" > >(exec true) 2>err.txt & ;;
+    plain | sigint | signal-loading) "${headless[@]}" "${timed[@]}" >out.txt 2>err.txt & ;;
+    memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${timed[@]}") >out.txt 2>err.txt & ;;
+    no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >out.txt 2>err.txt & ;;
+    no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${timed[@]}" >out.txt 2>err.txt & ;;
+    arguments) "${headless[@]}" "${timed[@]}" --help -f "" "two words" $'\n' -- 12 data >out.txt 2>err.txt & ;;
+    stdin-closed) "${headless[@]}" "${timed[@]}" <&- >out.txt 2>err.txt & ;;
+    stdout-closed) "${headless[@]}" "${timed[@]}" >&- 2>err.txt & ;;
+    stdout-closed-x11) env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >&- 2>err.txt & ;;
+    stderr-closed) "${headless[@]}" "${timed[@]}" >out.txt 2>&- & ;;
+    reader-gone) "${headless[@]}" "${timed[@]}" > >(exec true) 2>err.txt & ;;
     esac
-    PID=$!
+    TIMER=$!
+    PID=
+    local deadline=$((SECONDS + 10))
+    while [ -z "$PID" ] && [ $SECONDS -lt $deadline ]; do
+        # By name: a process substitution may be time's child too.
+        PID=$(pgrep -n -P "$TIMER" -x "$(basename "$program" | cut -c 1-15)" || true)
+        [ -n "$PID" ] || { kill -0 "$TIMER" 2>/dev/null || break; sleep 0.01; }
+    done
 }
 
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+ran=0
 two_lines=$'Loading the images..\nSomething went wrong with image loading'
 for entry in "${cases[@]}"; do
     IFS='|' read -r name spoil how outcome <<<"$entry"
-    rm -rf data out.txt err.txt
+    # BAD_INPUT_CASES=REGEX runs only the cases whose names match.
+    [[ $name =~ ${BAD_INPUT_CASES:-.} ]] || continue
+    # A sanitizer reserves more address space than any such limit allows.
+    [ "$how" != memory-limited ] || [ -n "$measure_memory" ] || { echo "skipped under a sanitizer: $name"; continue; }
+    ran=$((ran + 1))
+    rm -rf data out.txt err.txt stats.txt
     cp -r pristine data
     eval "$spoil"
     : >out.txt
     : >err.txt
+    began=$(now_ms)
     start "$how"
     kind=${outcome%% *} detail=${outcome#* }
     [ "$detail" = "$outcome" ] && detail=
+    stopped=
     if [ "$kind" = runs ]; then
-        # Running: the first frame-count report, or two seconds where output is not kept.
+        # Running: the first frame-count report, or two seconds where output is not
+        # kept; loading: its first line.
         if [ "$how" = stdout-closed ] || [ "$how" = stdout-closed-x11 ] || [ "$how" = reader-gone ]; then
             sleep 2
+        elif [ "$how" = signal-loading ]; then
+            wait_for_lines out.txt 1 30 "$TIMER"
         else
-            wait_for_lines out.txt 2 30 "$PID"
+            wait_for_lines out.txt 2 30 "$TIMER"
         fi
-        kill -0 "$PID" 2>/dev/null || fail "$name: ended by itself: $(cat err.txt)"
-        kill -TERM "$PID"
+        [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null || fail "$name: ended by itself: $(cat err.txt)"
+        stopped=$(now_ms)
+        if [ "$how" = sigint ]; then kill -INT "$PID"; else kill -TERM "$PID"; fi
     fi
-    wait_for_exit "$PID" 30
+    wait_for_exit "$TIMER" 30
+    ended=$(now_ms)
+    peak=$(grep -E '^[0-9]+$' stats.txt | tail -n 1)
+    # Times are reported, not judged (a loaded machine may be slow); a stop
+    # signal left unanswered for seconds is a fault whatever the load.
+    if [ -n "$stopped" ]; then
+        [ $((ended - stopped)) -le 5000 ] || fail "$name: ended $((ended - stopped)) ms after its stop signal"
+        timing="stopped in $((ended - stopped)) ms"
+    else
+        timing="ended in $((ended - began)) ms"
+    fi
+    if [ -n "$measure_memory" ]; then
+        [ "$peak" -lt $((256 * 1024)) ] || fail "$name: peak memory $((peak / 1024)) MB"
+    fi
     ours=$(grep -E '^(\./data/|no sound:|cannot )' err.txt || true)
     count=$(printf '%s' "$ours" | grep -c . || true)
     ! grep -qE 'Sanitizer|runtime error' err.txt || fail "$name: sanitizer report: $(cat err.txt)"
     case $kind in
     runs)
         [ "$STATUS" = 0 ] || fail "$name: exit status $STATUS, expected 0; stderr: $(cat err.txt)"
-        if [ -s out.txt ]; then check_report_lines out.txt 1; fi
+        if [ "$how" = signal-loading ]; then
+            # Stopped between two files: no frame, and no failure line either.
+            [ "$(cat out.txt)" = "Loading the images.." ] || fail "$name: standard output was: $(cat out.txt)"
+        elif [ -s out.txt ]; then
+            check_report_lines out.txt 1
+        fi
         if [ -z "$detail" ]; then
             [ "$count" = 0 ] || fail "$name: expected no line of ours on stderr, got: $ours"
         else
@@ -184,12 +316,18 @@ for entry in "${cases[@]}"; do
         [ "$count" = 1 ] && [[ $ours == "cannot initialise SDL video: "* ]] ||
             fail "$name: expected one line naming video, got: $ours"
         ;;
+    faults)
+        [ "$STATUS" = 1 ] || fail "$name: exit status $STATUS, expected 1; stderr: $(cat err.txt)"
+        [ "$(cat out.txt)" = "$two_lines" ] || fail "$name: standard output was: $(cat out.txt)"
+        [ "$count" -ge 1 ] && ! printf '%s\n' "$ours" | grep -vqE '^\./data/images/[^:]+: cannot load image: ' ||
+            fail "$name: expected lines naming image files, got: $ours"
+        ;;
     nodata)
         [ "$STATUS" = 1 ] || fail "$name: exit status $STATUS, expected 1"
         [ "$(cat out.txt)" = "$two_lines" ] || fail "$name: standard output was: $(cat out.txt)"
         [ "$count" = 6 ] || fail "$name: expected six lines of ours, got: $ours"
         ;;
     esac
-    echo "ok: $name -> $outcome (status $STATUS)${ours:+; stderr: ${ours//$'\n'/ | }}"
+    echo "ok: $name -> $outcome (status $STATUS; peak $((peak / 1024)) MB; $timing)${ours:+; stderr: ${ours//$'\n'/ | }}"
 done
-echo "PASS: ${#cases[@]} bad inputs, each with its stated outcome"
+echo "PASS: $ran bad inputs, each with its stated outcome"

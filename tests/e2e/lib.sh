@@ -63,7 +63,7 @@ wait_for_exit() {
     local deadline=$((SECONDS + $2))
     while kill -0 "$1" 2>/dev/null; do
         [ $SECONDS -lt $deadline ] || { kill -9 "$1"; fail "the program did not end within $2 s"; }
-        sleep 0.2
+        sleep 0.05
     done
     STATUS=0
     wait "$1" || STATUS=$?

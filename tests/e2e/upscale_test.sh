@@ -3,7 +3,7 @@
 # Draws a 4x3 24-bit BMP fixture, upscales it, and checks the PNG's size; then
 # checks the failures a user meets: a missing input and a wrong argument count.
 set -u
-upscale=$1
+upscale=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -50,6 +50,46 @@ grep -q "missing.png" "$work/stderr" || fail "the error line does not name the f
 status=$?
 [ "$status" -eq 2 ] || fail "a missing argument exited $status, expected 2"
 grep -q "^usage: upscale INPUT OUTPUT.png$" "$work/stderr" || fail "no usage line: $(cat "$work/stderr")"
+
+# Outputs that must be refused or kept. Each row: name | how the scene is set in
+# $work | the command's arguments | expected status | text of its one stderr line |
+# the check that what was there is still there.
+printf 'old contents' >"$work/kept.png"
+cases=(
+    "an output named for another format|:|fixture.bmp out.jpg|2|give it a name ending in .png|[ ! -e out.jpg ]"
+    "/dev/full as the output|:|fixture.bmp /dev/full|2|give it a name ending in .png|[ -c /dev/full ]"
+    "a link to /dev/full as the output|ln -s /dev/full full.png|fixture.bmp full.png|1|not a regular file|[ -L full.png ] && [ \"\$(readlink full.png)\" = /dev/full ]"
+    "a directory as the output|mkdir folder.png|fixture.bmp folder.png|1|not a regular file|[ -d folder.png ]"
+    "a failed write (no file may grow)|ulimit -f 0; trap '' XFSZ|fixture.bmp kept.png|1|kept.png|[ \"\$(cat kept.png)\" = 'old contents' ]"
+    "a FIFO as the input|mkfifo in.png|in.png out.png|1|not a regular file but a FIFO|[ ! -e out.png ]"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name scene arguments expected text check <<<"$entry"
+    rm -f "$work/out.png"
+    # Standard error through a pipe: under a file-size limit no file may grow.
+    # shellcheck disable=SC2086
+    (cd "$work" && eval "$scene" && exec "$upscale" $arguments) 2>&1 >/dev/null | cat >"$work/stderr"
+    status=${PIPESTATUS[0]}
+    [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected: $(cat "$work/stderr")"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "$text" "$work/stderr" ||
+        fail "$name: expected one line with '$text', got: $(cat "$work/stderr")"
+    (cd "$work" && eval "$check") || fail "$name: what was there is gone"
+    ! ls "$work"/.upscale-* >/dev/null 2>&1 || fail "$name: a temporary file was left behind"
+    echo "$name -> status $status: $(cat "$work/stderr")"
+done
+
+# A link to a regular file: the file it leads to is replaced, the link kept. Output
+# = input: the result of the first run drawn again over itself.
+printf 'old contents' >"$work/out.png"
+ln -s out.png "$work/link.png"
+"$upscale" "$work/fixture.bmp" "$work/link.png" 2>"$work/stderr" || fail "writing through a link: $(cat "$work/stderr")"
+[ -L "$work/link.png" ] && [ "$(od -An -tx1 -N4 "$work/out.png" | tr -d ' ')" = 89504e47 ] ||
+    fail "writing through a link replaced the link, or not its file"
+"$upscale" "$work/out.png" "$work/out.png" 2>"$work/stderr" || fail "output = input: $(cat "$work/stderr")"
+read -r w3 w2 w1 w0 h3 h2 h1 h0 < <(od -An -tu1 -j16 -N8 "$work/out.png")
+size="$(((w3 << 24) | (w2 << 16) | (w1 << 8) | w0))x$(((h3 << 24) | (h2 << 16) | (h1 << 8) | h0))"
+# 88x25 drawn again: 8 + 10 * 88 + 40 = 928 wide, 8 + 3 * 25 + 8 = 91 high.
+[ "$size" = 928x91 ] || fail "output = input gave $size, expected 928x91"
 
 [ "$failures" -eq 0 ] && echo "upscale end-to-end: all checks passed"
 exit $((failures > 0))

@@ -4,6 +4,7 @@
 #include <orvane/export.h>
 #include <orvane/video/screen.h>
 
+#include <csignal>
 #include <cstdint>
 
 namespace orvane {
@@ -14,6 +15,9 @@ constexpr int kKeyTableSize = 256;
 // A quit was requested (Escape, the window's close request, or the time limit);
 // set once and never cleared.
 extern ORVANE_API bool gQuit;
+// The number of a stop signal (SIGINT, SIGTERM) once its handler has run, else 0.
+// The run loop ends at the top of its next pass as if quit had been requested.
+extern ORVANE_API volatile std::sig_atomic_t gStopSignal;
 // Indexed by the low 8 bits of the SDL key code (so the up arrow, 273, is entry
 // 17): 1 while the key is down.
 extern ORVANE_API std::uint8_t gKeyHeld[kKeyTableSize];
@@ -27,9 +31,11 @@ extern ORVANE_API std::int32_t gLastFps;
 extern ORVANE_API std::int32_t gFramesAtLastReport;
 extern ORVANE_API std::uint32_t gLastFrameTime;
 
-// Loads the image set, then runs frames until gQuit: a frame starting more than
-// 29000 ms after loading ended sets it, and is still polled, drawn, presented and
-// counted. Returns false without drawing anything when the images cannot be loaded.
+// Loads the image set, then runs frames until gQuit or gStopSignal: a frame
+// starting more than 29000 ms after loading ended sets gQuit, and is still polled,
+// drawn, presented and counted. Returns false without drawing anything when the
+// images cannot be loaded; true otherwise, also when a stop signal came during
+// loading (no frame is drawn then).
 ORVANE_API bool runDemo(Screen& screen);
 
 // drawScene into the current page, then screen.flip().

@@ -3,12 +3,18 @@
 
 #include <orvane/export.h>
 #include <orvane/images/image.h>
+#include <orvane/images/image_header.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 
 namespace orvane {
+
+// The largest image loadImage takes by default, each way.
+constexpr int kLargestImageSide = 16384;
 
 // Converts a decoded surface into a new Image of its size, row by row with its
 // pitch:
@@ -24,11 +30,24 @@ namespace orvane {
 // pitch or pixels cannot hold its rows.
 ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 
-// Decodes the file with SDL_image and converts it. Only JPEG, PNG and BMP files
-// are decoded, whatever the file's name, and a PNG file only when its chunks all
-// lie inside it and end with IEND. Returns null, with SDL's error set
-// (IMG_GetError), when the file cannot be read, is of another format or cannot be
-// decoded. Prints nothing.
-ORVANE_API std::unique_ptr<Image> loadImage(const char* path);
+// Decodes a file's bytes, whose header readImageHeader has accepted, with SDL_image
+// from memory, and converts the surface as imageFromSurface does, except where the
+// header shows that the surface's format does not tell its true colours:
+//   a PNG colour key (tRNS of a grey or RGB image) gives its pixels alpha 0; a
+//     16-bit RGB key is matched on the top 8 bits of each sample, all the decoder
+//     keeps;
+//   a palette with one transparent entry gives that entry's pixels alpha 0 (the
+//     others keep the 8-bit rule);
+//   a CMYK or YCCK JPEG (Adobe's inverted inks) becomes opaque RGB, each colour
+//     its ink times black over 255, rounded.
+// Returns null with SDL's error set when the decoder fails, gives a surface of
+// another layout than the header promises, or memory runs out (never throws).
+ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header);
+
+// readMediaFile, readImageHeader, a declared size of at most maxWidth x maxHeight,
+// then decodeImage. Returns null, with SDL's error set (IMG_GetError) to the
+// reason, when any step refuses. Prints nothing.
+ORVANE_API std::unique_ptr<Image> loadImage(const char* path, int maxWidth = kLargestImageSide,
+                                            int maxHeight = kLargestImageSide);
 
 } // namespace orvane

@@ -1,0 +1,176 @@
+#include <orvane/app/soundtrack.h>
+
+#include "tests/support/media_writers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace orvane;
+using fixtures::mpegFrame;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void append(Bytes& to, const Bytes& more, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        to.insert(to.end(), more.begin(), more.end());
+}
+
+// Our soundtrack's frames: MPEG-2 layer III, 96 kbit/s, 22050 Hz, joint stereo:
+// 72 * 96000 / 22050 = 313 bytes, 314 padded.
+const Bytes kFrame = mpegFrame(2, 3, 10, 0, false, 1, 313);
+const Bytes kPadded = mpegFrame(2, 3, 10, 0, true, 1, 314);
+
+Bytes stream(int frames)
+{
+    Bytes b;
+    for (int i = 0; i < frames; ++i)
+        append(b, i % 3 == 2 ? kPadded : kFrame);
+    return b;
+}
+
+struct SoundtrackCase {
+    const char* name;
+    Bytes bytes;
+    const char* refusal; // start of the reason, "" when accepted
+    std::size_t start, end;
+    int frames;
+};
+
+std::vector<SoundtrackCase> cases()
+{
+    std::vector<SoundtrackCase> all;
+    all.push_back({"frames of our soundtrack", stream(9), "", 0, 9 * 313 + 3, 9});
+    {
+        Bytes b = {'I', 'D', '3', 3, 0, 0, 0, 0, 1, 4}; // 132 bytes of tag
+        append(b, Bytes(132, 0xFF));
+        append(b, stream(4));
+        all.push_back({"an ID3v2 tag skipped, 0xFF bytes and all", b, "", 142, 142 + 4 * 313 + 1, 4});
+    }
+    {
+        Bytes b = stream(4);
+        append(b, Bytes{'T', 'A', 'G'});
+        append(b, Bytes(125, 0));
+        all.push_back({"an ID3v1 tag behind", b, "", 0, 4 * 313 + 1, 4});
+    }
+    {
+        Bytes b = stream(4);
+        append(b, Bytes(kFrame.begin(), kFrame.begin() + 100));
+        all.push_back({"the last frame cut short", b, "", 0, 4 * 313 + 1, 4});
+    }
+    {
+        Bytes b = Bytes(1000, 0);
+        append(b, stream(3));
+        all.push_back({"zeros before the first frame", b, "", 1000, 1000 + 3 * 313 + 1, 3});
+    }
+    all.push_back({"MPEG-1 layer I, 44.1 kHz stereo",
+                   [] {
+                       Bytes b;
+                       append(b, mpegFrame(3, 1, 12, 0, false, 0, 416), 3); // (12 * 384000 / 44100) * 4
+                       return b;
+                   }(),
+                   "", 0, 3 * 416, 3});
+    all.push_back({"MPEG-1 layer II, 48 kHz mono",
+                   [] {
+                       Bytes b;
+                       append(b, mpegFrame(3, 2, 8, 1, true, 3, 385), 3); // 144 * 128000 / 48000 + 1
+                       return b;
+                   }(),
+                   "", 0, 3 * 385, 3});
+    all.push_back({"MPEG-2.5 layer III, 8 kHz mono",
+                   [] {
+                       Bytes b;
+                       append(b, mpegFrame(0, 3, 1, 2, false, 3, 72), 5); // 72 * 8000 / 8000
+                       return b;
+                   }(),
+                   "", 0, 5 * 72, 5});
+    {
+        Bytes b = mpegFrame(0, 3, 1, 2, false, 3, 72);
+        append(b, stream(5));
+        all.push_back({"an 8 kHz frame in front", b, "sample rate changes from 8000 to 22050 Hz at byte 72", 0, 0, 0});
+    }
+    {
+        Bytes b = stream(3);
+        append(b, mpegFrame(2, 3, 8, 0, false, 3, 208)); // 72 * 64000 / 22050
+        append(b, stream(3));
+        all.push_back({"a mono frame between", b, "channel mode changes from stereo to mono at byte 940", 0, 0, 0});
+    }
+    {
+        Bytes b = stream(3);
+        append(b, mpegFrame(2, 2, 10, 0, false, 1, 313)); // layer II at the same length
+        append(b, stream(2));
+        all.push_back({"a layer II frame between", b, "MPEG version or layer changes at byte 940", 0, 0, 0});
+    }
+    {
+        Bytes b = stream(3);
+        append(b, Bytes(500, 0x55));
+        append(b, stream(3));
+        all.push_back(
+            {"frames resuming after other bytes", b, "the frames break off at byte 940 and start again", 0, 0, 0});
+    }
+    all.push_back({"free format",
+                   [] {
+                       Bytes b;
+                       append(b, mpegFrame(2, 3, 0, 0, false, 1, 300), 4);
+                       return b;
+                   }(),
+                   "free-format MPEG audio", 0, 0, 0});
+    {
+        Bytes b = Bytes(kSoundtrackSearchBytes, 0);
+        append(b, stream(3));
+        all.push_back(
+            {"the first frame beyond the first 4096 bytes", b, "no MPEG audio frame within the first 4096", 0, 0, 0});
+    }
+    {
+        Bytes b = kFrame; // a lone header, nothing where the next should be
+        append(b, Bytes(400, 0x55));
+        all.push_back({"a lone frame header", b, "no MPEG audio frame", 0, 0, 0});
+    }
+    {
+        Bytes b;
+        append(b, kFrame, 4);
+        for (std::size_t at = 0; at < b.size(); at += kFrame.size())
+            b[at + 2] |= 0x0C; // sample-rate index 3: reserved
+        all.push_back({"reserved sample rates", b, "no MPEG audio frame", 0, 0, 0});
+    }
+    all.push_back({"a WAV file", Bytes{'R', 'I', 'F', 'F', 0x24, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '},
+                   "no MPEG audio frame", 0, 0, 0});
+    all.push_back({"nothing", Bytes{}, "empty file", 0, 0, 0});
+    all.push_back({"an ID3v2 tag running past the end", Bytes{'I', 'D', '3', 3, 0, 0, 0, 0, 1, 0, 0},
+                   "ID3v2 tag at byte 0 runs past the end", 0, 0, 0});
+    return all;
+}
+
+TEST(Soundtrack, FramesWalkedToTheirEndOrTheReasonForRefusal)
+{
+    for (const SoundtrackCase& c : cases()) {
+        const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), c.bytes.size());
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(check.error, "") << c.name;
+            EXPECT_EQ(check.start, c.start) << c.name;
+            EXPECT_EQ(check.end, c.end) << c.name;
+            EXPECT_EQ(check.frames, c.frames) << c.name;
+        } else {
+            EXPECT_EQ(check.error.rfind(c.refusal, 0), 0u) << c.name << ": " << check.error;
+        }
+    }
+}
+
+TEST(Soundtrack, EveryPrefixIsReadSafelyAndPlaysOnlyWholeFrames)
+{
+    for (const SoundtrackCase& c : cases()) {
+        for (std::size_t size = 0; size <= c.bytes.size(); size += 7) {
+            const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), size);
+            if (check.error.empty()) {
+                EXPECT_TRUE(check.start < check.end && check.end <= size && check.frames > 0)
+                    << c.name << " cut to " << size;
+            }
+        }
+    }
+}
+
+} // namespace

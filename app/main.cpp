@@ -1,7 +1,7 @@
 // framework_test and framework_test_fullscreen: the same program, built with
 // ORVANE_FULL_SCREEN 0 or 1.
 #include <orvane/app/run_loop.h>
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -104,16 +104,17 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
 
 RotozoomRoutine rotozoomRoutine(CpuLevel level)
 {
-#ifndef ORVANE_SCALAR_ONLY
     switch (level) {
+#ifdef ORVANE_X86_PATHS
     case CpuLevel::avx512: return drawRotozoomAvx512;
     case CpuLevel::avx2: return drawRotozoomAvx2;
     case CpuLevel::sse2: return drawRotozoomSse2;
-    case CpuLevel::scalar: break;
-    }
-#else
-    (void)level;
 #endif
+#ifdef ORVANE_NEON_PATHS
+    case CpuLevel::neon: return drawRotozoomNeon;
+#endif
+    default: break;
+    }
     return drawRotozoomScalar;
 }
 

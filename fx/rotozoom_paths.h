@@ -2,6 +2,7 @@
 // Private to the framework and its tests.
 #pragma once
 
+#include "video/fast_paths.h"
 #include <orvane/fx/rotozoom.h>
 #include <orvane/video/cpu.h>
 
@@ -11,9 +12,14 @@ namespace orvane {
 // bit, for every texture and every step value: the upper channel's products wrap
 // in 32 bits exactly as in the scalar loop. Each must only be called when
 // cpuLevel() is at least its level.
+#ifdef ORVANE_X86_PATHS
 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+#endif
+#ifdef ORVANE_NEON_PATHS
+void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+#endif
 
 using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 

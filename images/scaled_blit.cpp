@@ -121,19 +121,28 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
 // The fast path for a mode at the level in use, or null for the scalar code alone.
 ScaleRowPath fastPath(int mode)
 {
-#ifndef ORVANE_SCALAR_ONLY
+#ifdef ORVANE_X86_PATHS
     static constexpr ScaleRowPath kPaths[3][4] = {
         {scaleRowDoublingSse2, scaleRowScale2xSse2, scaleRowScale3xSse2, scaleRowEagleSse2},
         {scaleRowDoublingAvx2, scaleRowScale2xAvx2, scaleRowScale3xAvx2, scaleRowEagleAvx2},
         {scaleRowDoublingAvx512, scaleRowScale2xAvx512, scaleRowScale3xAvx512, scaleRowEagleAvx512},
     };
+#endif
+#ifdef ORVANE_NEON_PATHS
+    static constexpr ScaleRowPath kNeonPaths[4] = {scaleRowDoublingNeon, scaleRowScale2xNeon, scaleRowScale3xNeon,
+                                                   scaleRowEagleNeon};
+#endif
     switch (activeCpuLevel()) {
+#ifdef ORVANE_X86_PATHS
     case CpuLevel::sse2: return kPaths[0][mode];
     case CpuLevel::avx2: return kPaths[1][mode];
     case CpuLevel::avx512: return kPaths[2][mode];
-    case CpuLevel::scalar: break;
-    }
 #endif
+#ifdef ORVANE_NEON_PATHS
+    case CpuLevel::neon: return kNeonPaths[mode];
+#endif
+    default: break;
+    }
     static_cast<void>(mode);
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // where no neighbour is clamped and every block lies wholly inside the page's width.
 #pragma once
 
+#include "video/fast_paths.h"
 #include <orvane/video/screen.h>
 
 #include <cstddef>
@@ -26,7 +27,7 @@ struct ScaleRow {
 // and f * end <= pageWidth.
 using ScaleRowPath = std::int64_t (*)(const ScaleRow& row, std::int64_t first, std::int64_t end);
 
-#ifndef ORVANE_SCALAR_ONLY
+#ifdef ORVANE_X86_PATHS
 // Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
 std::int64_t scaleRowDoublingSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale2xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
@@ -40,6 +41,12 @@ std::int64_t scaleRowDoublingAvx512(const ScaleRow& row, std::int64_t first, std
 std::int64_t scaleRowScale2xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale3xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowEagleAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
+#endif
+#ifdef ORVANE_NEON_PATHS
+std::int64_t scaleRowDoublingNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowScale2xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowScale3xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowEagleNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
 #endif
 
 } // namespace orvane

@@ -38,14 +38,17 @@ void blitSprite(const Image& sprite, int x, int y, Screen& screen)
     const Pixel* source = sprite.pixels + firstR * std::ptrdiff_t{sprite.width} + firstK;
     const int width = static_cast<int>(endK - firstK);
     const int rows = static_cast<int>(endR - firstR);
-#ifndef ORVANE_SCALAR_ONLY
     switch (activeCpuLevel()) {
+#ifdef ORVANE_X86_PATHS
     case CpuLevel::avx512: blitSpriteRowsAvx512(source, sprite.width, target, screen.width, width, rows); return;
     case CpuLevel::avx2: blitSpriteRowsAvx2(source, sprite.width, target, screen.width, width, rows); return;
     case CpuLevel::sse2: blitSpriteRowsSse2(source, sprite.width, target, screen.width, width, rows); return;
-    case CpuLevel::scalar: break;
-    }
 #endif
+#ifdef ORVANE_NEON_PATHS
+    case CpuLevel::neon: blitSpriteRowsNeon(source, sprite.width, target, screen.width, width, rows); return;
+#endif
+    default: break;
+    }
     blitSpriteRowsScalar(source, sprite.width, target, screen.width, width, rows);
 }
 

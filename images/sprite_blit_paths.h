@@ -2,6 +2,7 @@
 // one signature so that blitSprite clips once and hands the same rectangle to any.
 #pragma once
 
+#include "video/fast_paths.h"
 #include <orvane/video/screen.h>
 
 namespace orvane {
@@ -13,11 +14,14 @@ namespace orvane {
 // words end unchanged (a fast path may read and rewrite them with their own value).
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
-#ifndef ORVANE_SCALAR_ONLY
+#ifdef ORVANE_X86_PATHS
 // Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
+#endif
+#ifdef ORVANE_NEON_PATHS
+void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 #endif
 
 } // namespace orvane

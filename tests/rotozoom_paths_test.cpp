@@ -1,6 +1,6 @@
 #include "fx/rotozoom_paths.h"
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,14 @@ void PrintTo(const Variant& variant, std::ostream* out)
 }
 
 const Variant kVariants[] = {
+#ifdef ORVANE_X86_PATHS
     {"sse2", CpuLevel::sse2, drawRotozoomSse2},
     {"avx2", CpuLevel::avx2, drawRotozoomAvx2},
     {"avx512", CpuLevel::avx512, drawRotozoomAvx512},
+#endif
+#ifdef ORVANE_NEON_PATHS
+    {"neon", CpuLevel::neon, drawRotozoomNeon},
+#endif
 };
 
 // Textures shared by all cases, made once: random words (alpha bytes far apart, so
@@ -179,9 +184,8 @@ struct LevelLimit {
 TEST(RotozoomDispatch, EachLevelRunsItsOwnVariant)
 {
     EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomScalar);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::sse2), drawRotozoomSse2);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::avx2), drawRotozoomAvx2);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::avx512), drawRotozoomAvx512);
+    for (const Variant& variant : kVariants)
+        EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
 }
 
 TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
@@ -191,7 +195,7 @@ TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
     RotozoomSteps steps;
     ASSERT_TRUE(rotozoomSteps(123.4f, 0.7f, -5, 9, &steps));
     drawRotozoomScalar(texture.pixels, steps, expected);
-    for (CpuLevel level : {CpuLevel::scalar, CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512}) {
+    for (CpuLevel level : {CpuLevel::scalar, CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512, CpuLevel::neon}) {
         const LevelLimit limit(level);
         Screen actual(203, 77, 1, 32);
         drawRotozoom(texture, 123.4f, 0.7f, -5, 9, actual);

@@ -1,9 +1,10 @@
 // Every upscaler fast path against the plain scalar code, bit for bit, through
 // blitScaled with the processor level capped at the path's level and at scalar.
+#include "video/fast_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,16 @@ struct Variant {
     CpuLevel level;
 };
 
-const Variant kVariants[] = {{"sse2", CpuLevel::sse2}, {"avx2", CpuLevel::avx2}, {"avx512", CpuLevel::avx512}};
+const Variant kVariants[] = {
+#ifdef ORVANE_X86_PATHS
+    {"sse2", CpuLevel::sse2},
+    {"avx2", CpuLevel::avx2},
+    {"avx512", CpuLevel::avx512},
+#endif
+#ifdef ORVANE_NEON_PATHS
+    {"neon", CpuLevel::neon},
+#endif
+};
 const char* const kModeNames[] = {"doubling", "Scale2x", "Scale3x", "Eagle"};
 
 // Names the variant in test output instead of its bytes.

@@ -3,7 +3,7 @@
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/cpu.h>
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,14 @@ struct Variant {
 };
 
 const Variant kVariants[] = {
+#ifdef ORVANE_X86_PATHS
     {"sse2", CpuLevel::sse2, blitSpriteRowsSse2},
     {"avx2", CpuLevel::avx2, blitSpriteRowsAvx2},
     {"avx512", CpuLevel::avx512, blitSpriteRowsAvx512},
+#endif
+#ifdef ORVANE_NEON_PATHS
+    {"neon", CpuLevel::neon, blitSpriteRowsNeon},
+#endif
 };
 
 // Names the variant in test output instead of its bytes.

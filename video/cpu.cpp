@@ -6,8 +6,10 @@ namespace {
 
 CpuLevel detect()
 {
-#if defined(ORVANE_SCALAR_ONLY) || !(defined(__x86_64__) || defined(__i386__))
+#if defined(ORVANE_SCALAR_ONLY) || !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
     return CpuLevel::scalar;
+#elif defined(__aarch64__)
+    return CpuLevel::neon; // part of the 64-bit ARM architecture, never absent
 #else
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
@@ -19,6 +21,24 @@ CpuLevel detect()
         return CpuLevel::sse2;
     return CpuLevel::scalar;
 #endif
+}
+
+// A level's place in this processor family's order; the other family's levels
+// order above all of them, so that capping at one changes nothing.
+int rank(CpuLevel level)
+{
+    switch (level) {
+    case CpuLevel::scalar: return 0;
+#if defined(__aarch64__)
+    case CpuLevel::neon: return 1;
+#else
+    case CpuLevel::sse2: return 1;
+    case CpuLevel::avx2: return 2;
+    case CpuLevel::avx512: return 3;
+#endif
+    default: break;
+    }
+    return 4;
 }
 
 CpuLevel gCpuLevelLimit = CpuLevel::avx512;
@@ -40,7 +60,7 @@ CpuLevel setCpuLevelLimit(CpuLevel limit)
 
 CpuLevel activeCpuLevel()
 {
-    return cpuLevel() < gCpuLevelLimit ? cpuLevel() : gCpuLevelLimit;
+    return rank(cpuLevel()) <= rank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit;
 }
 
 const char* cpuLevelName(CpuLevel level)
@@ -49,6 +69,7 @@ const char* cpuLevelName(CpuLevel level)
     case CpuLevel::sse2: return "sse2";
     case CpuLevel::avx2: return "avx2";
     case CpuLevel::avx512: return "avx512";
+    case CpuLevel::neon: return "neon";
     case CpuLevel::scalar: break;
     }
     return "scalar";

@@ -2,7 +2,7 @@
 // rotozoomed test pattern and a sprite), presents it, and checks a few pixels.
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/sprite_blit.h>
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <SDL.h>
 

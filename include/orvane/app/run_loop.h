@@ -1,7 +1,7 @@
 // The run loop, keyboard state, frame-rate report and frame limiter.
 #pragma once
 
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <cstdint>
 

@@ -41,5 +41,6 @@ run_fuzzers() {
 run_suite release                        # memcheck included
 run_suite scalar-only -LE valgrind       # the plain scalar routines alone
 run_suite asan-ubsan                     # every test and program under the sanitizers
+run_suite aarch64                        # the core's NEON paths against scalar, under qemu
 run_fuzzers
 echo "== all passed in $((SECONDS - start)) s" >&2

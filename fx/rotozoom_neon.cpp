@@ -102,34 +102,41 @@ inline uint32x4_t fetch(const Pixel* texture, uint32x4_t index)
     return vsetq_lane_u32(texture[vgetq_lane_u32(index, 3)], texels, 3);
 }
 
+// The page pixels of sample positions (u, v) with a pixel in the last texel
+// column, whose right neighbour wraps to column 0: texel by texel. Rare, and kept
+// out of line so that the common path computes nothing for it.
+[[gnu::noinline]] uint32x4_t wrappingSamples(const Pixel* texture, uint32x4_t u, uint32x4_t v)
+{
+    const uint32x4_t columnMask = vdupq_n_u32(1023);
+    const uint32x4_t rowMask = vdupq_n_u32(511 << 10);
+    const uint32x4_t x0 = vandq_u32(vshrq_n_u32(u, 16), columnMask);
+    const uint32x4_t x1 = vandq_u32(vaddq_u32(x0, vdupq_n_u32(1)), columnMask);
+    const uint32x4_t row0 = vandq_u32(vshrq_n_u32(v, 6), rowMask);
+    const uint32x4_t row1 = vandq_u32(vaddq_u32(row0, vdupq_n_u32(1024)), rowMask);
+    const uint32x4_t low16 = vdupq_n_u32(0xFFFF);
+    return blend(fetch(texture, vaddq_u32(row0, x0)), fetch(texture, vaddq_u32(row0, x1)),
+                 fetch(texture, vaddq_u32(row1, x0)), fetch(texture, vaddq_u32(row1, x1)), vandq_u32(u, low16),
+                 vandq_u32(v, low16));
+}
+
 // The page pixels of the sample positions (u, v), lane by lane.
 inline uint32x4_t samples(const Pixel* texture, uint32x4_t u, uint32x4_t v)
 {
-    const uint32x4_t low16 = vdupq_n_u32(0xFFFF);
     const uint32x4_t columnMask = vdupq_n_u32(1023);
     const uint32x4_t rowMask = vdupq_n_u32(511 << 10);
-
-    const uint32x4_t fx = vandq_u32(u, low16);
-    const uint32x4_t fy = vandq_u32(v, low16);
     const uint32x4_t x0 = vandq_u32(vshrq_n_u32(u, 16), columnMask);
+    // The lanes in the last column, narrowed to one 64-bit word: 0 when there are none.
+    const uint32x4_t lastColumn = vceqq_u32(x0, columnMask);
+    if (vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(lastColumn)), 0) != 0)
+        return wrappingSamples(texture, u, v);
     // Row y times 1024 straight from v: bits 16-24 of v moved to bits 10-18.
     const uint32x4_t row0 = vandq_u32(vshrq_n_u32(v, 6), rowMask);
     const uint32x4_t row1 = vandq_u32(vaddq_u32(row0, vdupq_n_u32(1024)), rowMask);
-    const uint32x4_t i00 = vaddq_u32(row0, x0);
-    const uint32x4_t i01 = vaddq_u32(row1, x0);
-    // The lanes in the last column, narrowed to one 64-bit word: 0 when there are none.
-    const uint32x4_t lastColumn = vceqq_u32(x0, columnMask);
-    if (vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(lastColumn)), 0) == 0) {
-        uint32x4_t p00, p10, p01, p11;
-        fetchPairs(texture, i00, &p00, &p10);
-        fetchPairs(texture, i01, &p01, &p11);
-        return blend(p00, p10, p01, p11, fx, fy);
-    }
-    // A pixel in the last texel column: its right neighbour wraps to column 0.
-    const uint32x4_t x1 = vandq_u32(vaddq_u32(x0, vdupq_n_u32(1)), columnMask);
-    const uint32x4_t i10 = vaddq_u32(row0, x1);
-    const uint32x4_t i11 = vaddq_u32(row1, x1);
-    return blend(fetch(texture, i00), fetch(texture, i10), fetch(texture, i01), fetch(texture, i11), fx, fy);
+    uint32x4_t p00, p10, p01, p11;
+    fetchPairs(texture, vaddq_u32(row0, x0), &p00, &p10);
+    fetchPairs(texture, vaddq_u32(row1, x0), &p01, &p11);
+    const uint32x4_t low16 = vdupq_n_u32(0xFFFF);
+    return blend(p00, p10, p01, p11, vandq_u32(u, low16), vandq_u32(v, low16));
 }
 
 } // namespace

@@ -31,18 +31,21 @@ cpus=(cortex-a72 cortex-a76)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# name | source | function (a part of its mangled name) | pixels per iteration
+# name | source | function (a part of its mangled name) | pixels per iteration |
+# the loop body: "shortest", the shortest cycle through a store to the page (the
+# pattern after it), or "longest", the innermost loop's longest path that stores
 kernels=(
-    "rotozoom, scalar|fx/rotozoom.cpp|drawRotozoomScalar|1"
-    "rotozoom, NEON|fx/rotozoom_neon.cpp|drawRotozoomNeon|4"
-    "sprite blit, scalar|images/sprite_blit.cpp|blitSpriteRowsScalar|1"
-    "sprite blit, NEON|images/sprite_blit_neon.cpp|blitSpriteRowsNeon|4"
+    "rotozoom, scalar|fx/rotozoom.cpp|drawRotozoomScalar|1|shortest|^str[ \t]+w"
+    "rotozoom, NEON|fx/rotozoom_neon.cpp|drawRows|4|shortest|^str[ \t]+q"
+    "sprite blit, scalar|images/sprite_blit.cpp|blitSpriteRowsScalar|1|longest|"
+    "sprite blit, NEON, opaque|images/sprite_blit_neon.cpp|blitSpriteRowsNeon|4|shortest|^str[ \t]+q"
+    "sprite blit, NEON, mixed|images/sprite_blit_neon.cpp|blitSpriteRowsNeon|4|longest|"
 )
 
 # Prints the instructions of the chosen loop of one function, one a line.
 extract_loop() {
-    local assembly=$1 function=$2
-    awk -v want="$function" '
+    local assembly=$1 function=$2 pick=$3 store=$4
+    awk -v want="$function" -v pick="$pick" -v store="$store" '
     # The function: from its label to its .size line, without directives.
     $0 ~ "^_Z[A-Za-z0-9_]*" want "[A-Za-z0-9_]*:" { inside = 1; next }
     inside && /^[ \t]*\.size/ { inside = 0 }
@@ -56,40 +59,106 @@ extract_loop() {
     }
     function unconditional(i) { return text[i] ~ /^b[ \t]/ }
     function stops(i) { return text[i] ~ /^(bl|blr|br|ret)([ \t]|$)/ }
-    # The longest call-free path, in instructions, from line i back to the loop
-    # head h without leaving the lines of the loop (h to its last back branch, hi); -1
-    # when there is none. choice[i] is 1 where the branch is taken.
-    function longest(i, h,    here, taken, fall, t) {
-        if (i <= h || i > hi || (i in visiting)) return -1
+    # A path from a line back to the loop head h is valued 2 * its instructions
+    # + 1 if it stores; -1 when there is none. Of two, the one that stores wins,
+    # then the longer (pick "longest") or the shorter (pick "shortest").
+    function better(a, b) {
+        if (a < 0) return b
+        if (b < 0) return a
+        if (a % 2 != b % 2) return a % 2 ? a : b
+        return (pick == "shortest") == (a < b) ? a : b
+    }
+    # The chosen call-free path from line i back to h without leaving the lines
+    # of the loop (h to its last back branch, hi). choice[j] is 1 where the
+    # branch at j is taken. Straight runs are walked in a loop: only branches
+    # recurse.
+    function path(i, h,    start, count, stores, here, taken, fall, t) {
+        start = i
         if (i in memo) return memo[i]
-        visiting[i] = 1
-        t = target(i)
-        if (i in label) here = longest(i + 1, h)
-        else if (stops(i)) here = -1
-        else if (unconditional(i)) {
-            here = t == label[h] ? 0 : ((t in at) ? longest(at[t], h) : -1)
-            choice[i] = 1
-            if (here >= 0) here++
-        } else if (conditional(i)) {
-            taken = t == label[h] ? 0 : ((t in at) ? longest(at[t], h) : -1)
-            fall = longest(i + 1, h)
-            choice[i] = taken >= 0 && taken >= fall
-            here = choice[i] ? taken : fall
-            if (here >= 0) here++
-        } else {
-            here = longest(i + 1, h)
-            if (here >= 0) here++
+        count = 0; stores = 0
+        while (1) {
+            if (i <= h || i > hi || (i in visiting)) { here = -1; break }
+            if (i in label) { i++; continue }
+            if (stops(i)) { here = -1; break }
+            if (!conditional(i) && !unconditional(i)) {
+                if (text[i] ~ /^(str|stp|st[1-4])/) stores = 1
+                count++; i++; continue
+            }
+            t = target(i)
+            visiting[start] = 1
+            if (unconditional(i)) {
+                here = t == label[h] ? 0 : ((t in at) ? path(at[t], h) : -1)
+                choice[i] = 1
+            } else {
+                taken = t == label[h] ? 0 : ((t in at) ? path(at[t], h) : -1)
+                fall = path(i + 1, h)
+                here = better(taken, fall)
+                choice[i] = here >= 0 && here == taken
+            }
+            delete visiting[start]
+            if (here >= 0) here = here + 2 * (count + 1) + (stores && here % 2 == 0)
+            break
         }
-        delete visiting[i]
-        memo[i] = here
+        memo[start] = here
         return here
     }
     function cycle(h) {
         delete memo; delete choice; delete visiting
         hi = span[h]
-        return longest(h + 1, h)
+        return path(h + 1, h)
+    }
+    # The shortest call-free path from line i on that arrives at line goal, in
+    # instructions; -1 when there is none. via[j] is 1 where the branch at j is
+    # taken.
+    function reach(i, goal,    start, count, here, taken, fall, t) {
+        start = i
+        if (i in near) return near[i]
+        count = 0
+        while (1) {
+            if (i == goal) { here = 0; break }
+            if (i > n || (i in visiting)) { here = -1; break }
+            if (i in label) { i++; continue }
+            if (stops(i)) { here = -1; break }
+            if (!conditional(i) && !unconditional(i)) { count++; i++; continue }
+            t = target(i)
+            visiting[start] = 1
+            taken = (t in at) ? reach(at[t], goal) : -1
+            fall = unconditional(i) ? -1 : reach(i + 1, goal)
+            delete visiting[start]
+            via[i] = taken >= 0 && (fall < 0 || taken <= fall)
+            here = via[i] ? taken : fall
+            if (here >= 0) here += count + 1
+            else count = 0
+            break
+        }
+        if (here >= 0 && i == goal) here += count
+        near[start] = here
+        return here
     }
     END {
+        if (pick == "shortest") {
+            # The shortest cycle through a page store: the loop body that most
+            # groups take.
+            bestSize = -1
+            for (s = 1; s <= n; s++) {
+                if (!(s in text) || text[s] !~ store) continue
+                delete near; delete via; delete visiting
+                size = reach(s + 1, s)
+                if (size >= 0 && (bestSize < 0 || size < bestSize)) {
+                    bestSize = size; best = s; delete bestVia; for (c in via) bestVia[c] = via[c]
+                }
+            }
+            if (bestSize < 0) { print "no call-free loop through a store found" > "/dev/stderr"; exit 1 }
+            i = best + 1
+            while (i != best) {
+                if (i in label) { i++; continue }
+                print text[i]
+                if ((conditional(i) || unconditional(i)) && (i in bestVia) && bestVia[i]) i = at[target(i)]
+                else i++
+            }
+            print text[best]
+            exit 0
+        }
         # Candidate heads: labels that a later branch jumps back to. A loop is a
         # head with a call-free path back to itself within its lines; the
         # innermost loops hold the head of no other loop.
@@ -97,12 +166,14 @@ extract_loop() {
             if ((i in text) && (conditional(i) || unconditional(i)) && (target(i) in at) && at[target(i)] < i)
                 span[at[target(i)]] = i
         for (h in span) if (cycle(h) > 0) loop[h] = 1
+        # Of the innermost loops, the one with the longest chosen path: the main
+        # loop rather than a scalar remainder.
         best = 0
         for (h in loop) {
             innermost = 1
             for (g in loop) if (g + 0 > h + 0 && g + 0 <= span[h]) innermost = 0
             if (!innermost) continue
-            size = cycle(h)
+            size = int(cycle(h) / 2)
             if (size > bestSize) { bestSize = size; best = h; delete bestChoice; for (c in choice) bestChoice[c] = choice[c] }
         }
         if (!best) { print "no call-free inner loop found" > "/dev/stderr"; exit 1 }
@@ -118,20 +189,20 @@ extract_loop() {
     }' "$assembly"
 }
 
-printf '%-22s %8s' "loop" "px/iter"
+printf '%-28s %8s' "loop" "px/iter"
 for cpu in "${cpus[@]}"; do printf ' %12s' "$cpu"; done
 printf '   (cycles per pixel)\n'
 for kernel in "${kernels[@]}"; do
-    IFS='|' read -r name source function pixels <<<"$kernel"
+    IFS='|' read -r name source function pixels pick store <<<"$kernel"
     assembly=$work/$(basename "$source" .cpp).s
     [ -f "$assembly" ] || "$cxx" "${flags[@]}" -S -o "$assembly" "$root/$source"
-    loop=$work/$function.s
-    extract_loop "$assembly" "$function" >"$loop"
+    loop=$work/$function-$pick.s
+    extract_loop "$assembly" "$function" "$pick" "$store" >"$loop"
     if [ "$show_loops" -eq 1 ]; then
         echo "== $name: $(wc -l <"$loop") instructions" >&2
         cat "$loop" >&2
     fi
-    printf '%-22s %8s' "$name" "$pixels"
+    printf '%-28s %8s' "$name" "$pixels"
     for cpu in "${cpus[@]}"; do
         report=$("$mca" -mtriple=aarch64 -mcpu="$cpu" -iterations=1000 "$loop" 2>/dev/null)
         cycles=$(awk '/^Total Cycles:/ { print $3 }' <<<"$report")

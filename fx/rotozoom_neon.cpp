@@ -1,15 +1,14 @@
-// The rotozoomer's loop with NEON, four page pixels at a time. Every 64-bit ARM
-// processor has NEON, so this needs no target attribute and no run-time check.
+// The rotozoomer's primitives with NEON, four page pixels at a time; the loop
+// itself is rotozoom_lanes.inc. Every 64-bit ARM processor has NEON, so nothing
+// needs a target attribute or a run-time check.
 //
-// Texels: each pixel's two neighbours in a texel row are one 64-bit read, split
-// into left and right texels by an unzip; a group with a pixel in the last texel
-// column (whose right neighbour wraps to column 0) reads texel by texel instead.
-//
-// Blending gives the scalar loop's bits exactly. The upper channel stays in 32-bit
-// lanes: NEON's 32-bit multiply keeps the low 32 bits of each product, the
-// wrapping product the scalar loop reads as signed. Blue and green share a 32-bit
-// lane as two 16-bit ones (see lerpBlueGreen), so one widening multiply serves
-// both channels of two pixels.
+// NEON has no gathers: each pixel's two neighbours in a texel row are one 64-bit
+// read. The index vector is moved to the integer registers as two 64-bit halves,
+// as byte offsets, which address the reads directly; pixels 0 and 2 then share one
+// vector and 1 and 3 another, so that a single transposing step splits the pairs
+// into left and right texels in lane order. The 32-bit multiply keeps the low 32
+// bits of each product, the wrapping product the scalar loop reads as signed; the
+// 16-bit high product is a widening multiply's upper halves.
 #include "fx/rotozoom_paths.h"
 
 #include <arm_neon.h>
@@ -23,164 +22,116 @@ namespace orvane {
 
 namespace {
 
+#define ORVANE_LANES_TARGET
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
+
+using V = uint32x4_t;
 constexpr int kLanes = 4;
 
-// a + ((int32)((uint32)(b - a) * weight) >> 16): the multiply wraps in 32 bits and
-// the shift-right-and-accumulate shifts the product as signed.
-inline int32x4_t lerpUpper(int32x4_t a, int32x4_t b, uint32x4_t weight)
+ORVANE_PRIMITIVE int16x8_t halves(V a) { return vreinterpretq_s16_u32(a); }
+ORVANE_PRIMITIVE V words(int16x8_t a) { return vreinterpretq_u32_s16(a); }
+
+ORVANE_PRIMITIVE V splat(std::uint32_t w) { return vdupq_n_u32(w); }
+ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return vld1q_u32(w); }
+ORVANE_PRIMITIVE void store(Pixel* p, V a) { vst1q_u32(p, a); }
+ORVANE_PRIMITIVE V add32(V a, V b) { return vaddq_u32(a, b); }
+ORVANE_PRIMITIVE V sub32(V a, V b) { return vsubq_u32(a, b); }
+ORVANE_PRIMITIVE V add16(V a, V b) { return words(vaddq_s16(halves(a), halves(b))); }
+ORVANE_PRIMITIVE V sub16(V a, V b) { return words(vsubq_s16(halves(a), halves(b))); }
+ORVANE_PRIMITIVE V bitAnd(V a, V b) { return vandq_u32(a, b); }
+ORVANE_PRIMITIVE V bitOr(V a, V b) { return vorrq_u32(a, b); }
+template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return vshlq_n_u32(a, n); }
+template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return vshrq_n_u32(a, n); }
+template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return words(vshrq_n_s16(halves(a), n)); }
+
+// The upper halves of the eight 32-bit products, narrowed back into lane order
+// (an add-and-narrow with 0, which the compiler keeps as two narrowing steps).
+ORVANE_PRIMITIVE V mulHigh16(V a, V b)
 {
-    const uint32x4_t product = vmulq_u32(vreinterpretq_u32_s32(vsubq_s32(b, a)), weight);
-    return vsraq_n_s32(a, vreinterpretq_s32_u32(product), 16);
+    const int32x4_t low = vmull_s16(vget_low_s16(halves(a)), vget_low_s16(halves(b)));
+    const int32x4_t high = vmull_high_s16(halves(a), halves(b));
+    const int32x4_t zero = vdupq_n_s32(0);
+    return words(vaddhn_high_s32(vaddhn_s32(low, zero), high, zero));
 }
 
-// The same blend for channels of 0..255 in 16-bit lanes, the weight w (0..65535)
-// in both halves of each 32-bit lane and negative its top bit in weightSign. The
-// widening signed product of d and w read as signed, w - 65536 * s with s its top
-// bit, is exact; its upper half is floor(d * w / 65536) - d * s, and adding d * s
-// back gives the scalar step exactly. With d within +-255 nothing leaves 16 bits.
-inline int16x8_t lerpBlueGreen(int16x8_t a, int16x8_t b, int16x8_t weight, int16x8_t weightSign)
+ORVANE_PRIMITIVE V mulShift16(V d, V w, V)
 {
-    const int16x8_t d = vsubq_s16(b, a);
-    const int32x4_t low = vmull_s16(vget_low_s16(d), vget_low_s16(weight));
-    const int32x4_t high = vmull_high_s16(d, weight);
-    // The upper 16 bits of each 32-bit product, in lane order.
-    const int16x8_t step = vuzp2q_s16(vreinterpretq_s16_s32(low), vreinterpretq_s16_s32(high));
-    return vaddq_s16(a, vaddq_s16(step, vandq_s16(d, weightSign)));
+    return vreinterpretq_u32_s32(vshrq_n_s32(vreinterpretq_s32_u32(vmulq_u32(d, w)), 16));
 }
 
-// Each 32-bit lane's low 16 bits copied into both of its halves.
-inline int16x8_t twice(uint32x4_t weights)
+ORVANE_PRIMITIVE V lowHalves(V a) { return words(vtrn1q_s16(halves(a), halves(a))); }
+
+// Bytes 0 and 1 of each word (blue, green) widened to 16 bits each.
+ORVANE_PRIMITIVE V spreadBlueGreen(V p) { return vreinterpretq_u32_u16(vmovl_u8(vreinterpret_u8_u16(vmovn_u32(p)))); }
+
+// The two 16-bit halves of each word narrowed to its bytes 0 and 1.
+ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return vmovl_u16(vreinterpret_u16_u8(vmovn_u16(vreinterpretq_u16_u32(bg)))); }
+
+// The lane masks narrowed to 16 bits each, as one 64-bit word.
+ORVANE_PRIMITIVE bool anyEqual(V a, V b)
 {
-    const int16x8_t halves = vreinterpretq_s16_u32(weights);
-    return vtrn1q_s16(halves, halves);
+    return vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(vceqq_u32(a, b))), 0) != 0;
 }
 
-// Blue to the low 16-bit half of each lane, green to the high one; a table index
-// of 255 reads as 0.
-inline int16x8_t blueGreen(uint32x4_t p)
+ORVANE_PRIMITIVE void storeFirst(Pixel* p, V a, int n)
 {
-    static constexpr std::uint8_t kBytes[16] = {0, 255, 1, 255, 4, 255, 5, 255, 8, 255, 9, 255, 12, 255, 13, 255};
-    return vreinterpretq_s16_u8(vqtbl1q_u8(vreinterpretq_u8_u32(p), vld1q_u8(kBytes)));
+    Pixel words[kLanes];
+    vst1q_u32(words, a);
+    std::memcpy(p, words, static_cast<std::size_t>(n) * sizeof(Pixel));
 }
 
-// The blend of the four texels of each lane with the fractions fx and fy (0..65535).
-inline uint32x4_t blend(uint32x4_t p00, uint32x4_t p10, uint32x4_t p01, uint32x4_t p11, uint32x4_t fx, uint32x4_t fy)
+ORVANE_PRIMITIVE V gather(const Pixel* texture, V i)
 {
-    const auto upper = [](uint32x4_t p) { return vreinterpretq_s32_u32(vshrq_n_u32(p, 16)); };
-    const int32x4_t top = lerpUpper(upper(p00), upper(p10), fx);
-    const int32x4_t bottom = lerpUpper(upper(p01), upper(p11), fx);
-    const int32x4_t resultUpper = lerpUpper(top, bottom, fy);
-
-    const int16x8_t fx2 = twice(fx), fy2 = twice(fy);
-    const int16x8_t fxSign = vshrq_n_s16(fx2, 15), fySign = vshrq_n_s16(fy2, 15);
-    const int16x8_t topBG = lerpBlueGreen(blueGreen(p00), blueGreen(p10), fx2, fxSign);
-    const int16x8_t bottomBG = lerpBlueGreen(blueGreen(p01), blueGreen(p11), fx2, fxSign);
-    const int16x8_t resultBG = lerpBlueGreen(topBG, bottomBG, fy2, fySign);
-    // Blue and green (each 0..255) narrowed to bytes 0 and 1 of each lane, then the
-    // upper channel inserted above them.
-    const uint32x4_t lowHalf = vmovl_u16(vreinterpret_u16_u8(vmovn_u16(vreinterpretq_u16_s16(resultBG))));
-    return vsliq_n_u32(lowHalf, vreinterpretq_u32_s32(resultUpper), 16);
+    V texels = vdupq_n_u32(texture[vgetq_lane_u32(i, 0)]);
+    texels = vsetq_lane_u32(texture[vgetq_lane_u32(i, 1)], texels, 1);
+    texels = vsetq_lane_u32(texture[vgetq_lane_u32(i, 2)], texels, 2);
+    return vsetq_lane_u32(texture[vgetq_lane_u32(i, 3)], texels, 3);
 }
 
-// Texels index and index + 1 of each lane, as the lanes' left and right texels.
-inline void fetchPairs(const Pixel* texture, uint32x4_t index, uint32x4_t* left, uint32x4_t* right)
+// The two texels at a byte offset into the texture.
+ORVANE_PRIMITIVE uint32x2_t pairAt(const Pixel* texture, std::uint64_t offset)
 {
-    const uint32x4_t pairs01 =
-        vcombine_u32(vld1_u32(texture + vgetq_lane_u32(index, 0)), vld1_u32(texture + vgetq_lane_u32(index, 1)));
-    const uint32x4_t pairs23 =
-        vcombine_u32(vld1_u32(texture + vgetq_lane_u32(index, 2)), vld1_u32(texture + vgetq_lane_u32(index, 3)));
-    *left = vuzp1q_u32(pairs01, pairs23);
-    *right = vuzp2q_u32(pairs01, pairs23);
+    return vld1_u32(reinterpret_cast<const Pixel*>(reinterpret_cast<const unsigned char*>(texture) + offset));
 }
 
-// Texels index[0..3] as one vector.
-inline uint32x4_t fetch(const Pixel* texture, uint32x4_t index)
+ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
 {
-    uint32x4_t texels = vdupq_n_u32(texture[vgetq_lane_u32(index, 0)]);
-    texels = vsetq_lane_u32(texture[vgetq_lane_u32(index, 1)], texels, 1);
-    texels = vsetq_lane_u32(texture[vgetq_lane_u32(index, 2)], texels, 2);
-    return vsetq_lane_u32(texture[vgetq_lane_u32(index, 3)], texels, 3);
+    const uint64x2_t offsets = vreinterpretq_u64_u32(vshlq_n_u32(i, 2));
+    const std::uint64_t lanes01 = vgetq_lane_u64(offsets, 0);
+    const std::uint64_t lanes23 = vgetq_lane_u64(offsets, 1);
+    // Lanes 0 and 2: l0 r0 l2 r2; lanes 1 and 3: l1 r1 l3 r3. The upper pair of
+    // each is read straight into its half of the vector.
+    const auto pairs = [&](std::uint64_t first, std::uint64_t second) {
+        const uint64x2_t low = vcombine_u64(vreinterpret_u64_u32(pairAt(texture, first)), vdup_n_u64(0));
+        return vreinterpretq_u32_u64(vld1q_lane_u64(
+            reinterpret_cast<const std::uint64_t*>(reinterpret_cast<const unsigned char*>(texture) + second), low, 1));
+    };
+    const V even = pairs(lanes01 & 0xFFFFFFFF, lanes23 & 0xFFFFFFFF);
+    const V odd = pairs(lanes01 >> 32, lanes23 >> 32);
+    left = vtrn1q_u32(even, odd);
+    right = vtrn2q_u32(even, odd);
 }
 
-// The page pixels of sample positions (u, v) with a pixel in the last texel
-// column, whose right neighbour wraps to column 0: texel by texel. Rare, and kept
-// out of line so that the common path computes nothing for it.
-[[gnu::noinline]] uint32x4_t wrappingSamples(const Pixel* texture, uint32x4_t u, uint32x4_t v)
+ORVANE_PRIMITIVE void transpose(V r[kLanes])
 {
-    const uint32x4_t columnMask = vdupq_n_u32(1023);
-    const uint32x4_t rowMask = vdupq_n_u32(511 << 10);
-    const uint32x4_t x0 = vandq_u32(vshrq_n_u32(u, 16), columnMask);
-    const uint32x4_t x1 = vandq_u32(vaddq_u32(x0, vdupq_n_u32(1)), columnMask);
-    const uint32x4_t row0 = vandq_u32(vshrq_n_u32(v, 6), rowMask);
-    const uint32x4_t row1 = vandq_u32(vaddq_u32(row0, vdupq_n_u32(1024)), rowMask);
-    const uint32x4_t low16 = vdupq_n_u32(0xFFFF);
-    return blend(fetch(texture, vaddq_u32(row0, x0)), fetch(texture, vaddq_u32(row0, x1)),
-                 fetch(texture, vaddq_u32(row1, x0)), fetch(texture, vaddq_u32(row1, x1)), vandq_u32(u, low16),
-                 vandq_u32(v, low16));
+    const V t0 = vtrn1q_u32(r[0], r[1]); // r00 r10 r02 r12
+    const V t1 = vtrn2q_u32(r[0], r[1]); // r01 r11 r03 r13
+    const V t2 = vtrn1q_u32(r[2], r[3]); // r20 r30 r22 r32
+    const V t3 = vtrn2q_u32(r[2], r[3]); // r21 r31 r23 r33
+    const auto pairs = [](V a) { return vreinterpretq_u64_u32(a); };
+    r[0] = vreinterpretq_u32_u64(vtrn1q_u64(pairs(t0), pairs(t2)));
+    r[1] = vreinterpretq_u32_u64(vtrn1q_u64(pairs(t1), pairs(t3)));
+    r[2] = vreinterpretq_u32_u64(vtrn2q_u64(pairs(t0), pairs(t2)));
+    r[3] = vreinterpretq_u32_u64(vtrn2q_u64(pairs(t1), pairs(t3)));
 }
 
-// The page pixels of the sample positions (u, v), lane by lane.
-inline uint32x4_t samples(const Pixel* texture, uint32x4_t u, uint32x4_t v)
-{
-    const uint32x4_t columnMask = vdupq_n_u32(1023);
-    const uint32x4_t rowMask = vdupq_n_u32(511 << 10);
-    const uint32x4_t x0 = vandq_u32(vshrq_n_u32(u, 16), columnMask);
-    // The lanes in the last column, narrowed to one 64-bit word: 0 when there are none.
-    const uint32x4_t lastColumn = vceqq_u32(x0, columnMask);
-    if (vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(lastColumn)), 0) != 0)
-        return wrappingSamples(texture, u, v);
-    // Row y times 1024 straight from v: bits 16-24 of v moved to bits 10-18.
-    const uint32x4_t row0 = vandq_u32(vshrq_n_u32(v, 6), rowMask);
-    const uint32x4_t row1 = vandq_u32(vaddq_u32(row0, vdupq_n_u32(1024)), rowMask);
-    uint32x4_t p00, p10, p01, p11;
-    fetchPairs(texture, vaddq_u32(row0, x0), &p00, &p10);
-    fetchPairs(texture, vaddq_u32(row1, x0), &p01, &p11);
-    const uint32x4_t low16 = vdupq_n_u32(0xFFFF);
-    return blend(p00, p10, p01, p11, vandq_u32(u, low16), vandq_u32(v, low16));
-}
+#include "fx/rotozoom_lanes.inc"
 
 } // namespace
 
 void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
 {
-    const auto C = static_cast<std::uint32_t>(steps.c);
-    const auto S = static_cast<std::uint32_t>(steps.s);
-    const int width = screen.width;
-    const int height = screen.height;
-    Pixel* page = screen.page();
-    // Lane i of a group starting at column k is k + i + 1 steps to the right.
-    const std::uint32_t laneSteps[kLanes] = {1, 2, 3, 4};
-    const uint32x4_t lanes = vld1q_u32(laneSteps);
-    const uint32x4_t laneU = vmulq_n_u32(lanes, C);
-    const uint32x4_t laneV = vmulq_n_u32(lanes, S);
-    const uint32x4_t groupU = vdupq_n_u32(C * kLanes);
-    const uint32x4_t groupV = vdupq_n_u32(S * kLanes);
-    for (int r0 = 0; r0 < height; r0 += kRotozoomTileRows) {
-        const int rEnd = std::min(r0 + kRotozoomTileRows, height);
-        for (int k0 = 0; k0 < width; k0 += kRotozoomTileColumns) {
-            const int kEnd = std::min(k0 + kRotozoomTileColumns, width);
-            for (int r = r0; r < rEnd; ++r) {
-                const auto rows = static_cast<std::uint32_t>(r + 1);
-                const auto columns = static_cast<std::uint32_t>(k0);
-                const std::uint32_t u = steps.u0 - rows * S + columns * C;
-                const std::uint32_t v = steps.v0 + rows * C + columns * S;
-                uint32x4_t us = vaddq_u32(vdupq_n_u32(u), laneU);
-                uint32x4_t vs = vaddq_u32(vdupq_n_u32(v), laneV);
-                Pixel* out = page + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-                int k = k0;
-                for (; k + kLanes <= kEnd; k += kLanes) {
-                    vst1q_u32(out + k, samples(texture, us, vs));
-                    us = vaddq_u32(us, groupU);
-                    vs = vaddq_u32(vs, groupV);
-                }
-                if (k < kEnd) {
-                    Pixel last[kLanes];
-                    vst1q_u32(last, samples(texture, us, vs));
-                    std::memcpy(out + k, last, static_cast<std::size_t>(kEnd - k) * sizeof(Pixel));
-                }
-            }
-        }
-    }
+    drawRotozoomLanes(texture, steps, screen);
 }
 
 } // namespace orvane

@@ -189,6 +189,7 @@ extract_loop() {
     }' "$assembly"
 }
 
+declare -A estimate
 printf '%-28s %8s' "loop" "px/iter"
 for cpu in "${cpus[@]}"; do printf ' %12s' "$cpu"; done
 printf '   (cycles per pixel)\n'
@@ -207,7 +208,12 @@ for kernel in "${kernels[@]}"; do
         report=$("$mca" -mtriple=aarch64 -mcpu="$cpu" -iterations=1000 "$loop" 2>/dev/null)
         cycles=$(awk '/^Total Cycles:/ { print $3 }' <<<"$report")
         iterations=$(awk '/^Iterations:/ { print $2 }' <<<"$report")
-        awk -v c="$cycles" -v i="$iterations" -v p="$pixels" 'BEGIN { printf " %12.2f", c / i / p }'
+        estimate[$name/$cpu]=$(awk -v c="$cycles" -v i="$iterations" -v p="$pixels" 'BEGIN { printf "%.2f", c / i / p }')
+        printf ' %12s' "${estimate[$name/$cpu]}"
     done
     printf '\n'
+done
+for cpu in "${cpus[@]}"; do
+    awk -v n="${estimate[rotozoom, NEON/$cpu]}" -v s="${estimate[rotozoom, scalar/$cpu]}" -v cpu="$cpu" \
+        'BEGIN { printf "rotozoom on %s: NEON / scalar = %.2f (scalar / NEON = %.2fx; target: at most 1/2.5 = 0.40)\n", cpu, n / s, s / n }'
 done

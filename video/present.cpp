@@ -10,10 +10,7 @@ namespace orvane {
 
 namespace {
 
-bool mustLock(const SDL_Surface* surface)
-{
-    return SDL_MUSTLOCK(surface);
-}
+bool mustLock(const SDL_Surface* surface) { return SDL_MUSTLOCK(surface); }
 
 } // namespace
 

@@ -22,10 +22,7 @@ std::unique_ptr<Image> randomImage(int width, int height, std::mt19937& random)
     return image;
 }
 
-Pixel canaryWord(std::size_t index)
-{
-    return 0xC0DE0000u ^ static_cast<Pixel>(index * 2654435761u);
-}
+Pixel canaryWord(std::size_t index) { return 0xC0DE0000u ^ static_cast<Pixel>(index * 2654435761u); }
 
 void fillCanary(Screen& screen)
 {

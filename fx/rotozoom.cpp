@@ -1,10 +1,14 @@
 #include <orvane/fx/rotozoom.h>
 
 #include "fx/rotozoom_paths.h"
+#include <orvane/images/image_set.h>
 
 #include <cmath>
 
 namespace orvane {
+
+static_assert(kTextureWidth == kRotozoomTextureWidth && kTextureMinHeight == kRotozoomTextureHeight,
+              "the image set admits exactly the textures the rotozoomer reads");
 
 namespace {
 
@@ -94,19 +98,21 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
     rotozoomRoutine(activeCpuLevel())(texture.pixels, steps, screen);
 }
 
-RotozoomRoutine rotozoomRoutine(CpuLevel level)
-{
-#ifndef ORVANE_SCALAR_ONLY
-    switch (level) {
-    case CpuLevel::avx512: return drawRotozoomAvx512;
-    case CpuLevel::avx2: return drawRotozoomAvx2;
-    case CpuLevel::sse2: return drawRotozoomSse2;
-    case CpuLevel::scalar: break;
-    }
-#else
-    (void)level;
+namespace {
+
+constexpr Variant<RotozoomRoutine> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
+#if ORVANE_X86_PATHS
+    {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
+    {CpuLevel::avx2, "Avx2", drawRotozoomAvx2},
+    {CpuLevel::avx512, "Avx512", drawRotozoomAvx512},
 #endif
-    return drawRotozoomScalar;
-}
+};
+
+} // namespace
+
+Variants<RotozoomRoutine> rotozoomVariants() { return kVariants; }
+
+RotozoomRoutine rotozoomRoutine(CpuLevel level) { return chooseVariant(rotozoomVariants(), level); }
 
 } // namespace orvane

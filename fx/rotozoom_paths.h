@@ -1,9 +1,11 @@
 // The rotozoomer's per-pixel loop for each instruction set, and the chooser.
-// Private to the framework and its tests.
+// Private to the framework, its tests and benchmarks.
 #pragma once
 
 #include <orvane/fx/rotozoom.h>
 #include <orvane/video/cpu.h>
+
+#include "video/cpu_targets.h"
 
 #include <cstdint>
 
@@ -28,6 +30,10 @@ void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& 
 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 
 using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+
+// drawRotozoomScalar and the fast paths of this build, as the dispatcher, the
+// exactness tests and the benchmarks see them.
+Variants<RotozoomRoutine> rotozoomVariants();
 
 // The routine drawRotozoom runs at a level: the widest variant not above it,
 // drawRotozoomScalar at CpuLevel::scalar and in a build without fast paths.

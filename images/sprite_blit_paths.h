@@ -4,6 +4,8 @@
 
 #include <orvane/video/screen.h>
 
+#include "video/cpu_targets.h"
+
 namespace orvane {
 
 // Copies rows x width sprite words from source to target, row r of the sprite
@@ -13,11 +15,16 @@ namespace orvane {
 // words end unchanged (a fast path may read and rewrite them with their own value).
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
-#ifndef ORVANE_SCALAR_ONLY
-// Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
+// The fast paths, each to run only at its level (video/cpu.h) or above.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
-#endif
+
+using SpriteRowsRoutine = void (*)(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width,
+                                   int rows);
+
+// blitSpriteRowsScalar and the fast paths of this build, as the dispatcher, the
+// exactness tests and the benchmarks see them.
+Variants<SpriteRowsRoutine> spriteBlitVariants();
 
 } // namespace orvane

@@ -16,6 +16,7 @@ namespace orvane {
 constexpr std::uint32_t kTexelColumnMask = kRotozoomTextureWidth - 1;
 constexpr std::uint32_t kTexelRowMask = kRotozoomTextureHeight - 1;
 constexpr int kTextureWidthBits = 10;
+constexpr std::uint32_t kTexelIndexMask = (kTexelRowMask << kTextureWidthBits) | kTexelColumnMask;
 static_assert(kRotozoomTextureWidth == 1 << kTextureWidthBits &&
                   (kRotozoomTextureHeight & (kRotozoomTextureHeight - 1)) == 0,
               "the texture's sides must be powers of two for the masks");

@@ -1,10 +1,14 @@
 #include <orvane/fx/rotozoom.h>
 
 #include "fx/rotozoom_paths.h"
+#include <orvane/images/image_set.h>
 
 #include <cmath>
 
 namespace orvane {
+
+static_assert(kTextureWidth == kRotozoomTextureWidth && kTextureMinHeight == kRotozoomTextureHeight,
+              "the image set admits exactly the textures the rotozoomer reads");
 
 namespace {
 
@@ -94,20 +98,24 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
     rotozoomRoutine(activeCpuLevel())(texture.pixels, steps, screen);
 }
 
-RotozoomRoutine rotozoomRoutine(CpuLevel level)
-{
-    switch (level) {
-#ifdef ORVANE_X86_PATHS
-    case CpuLevel::avx512: return drawRotozoomAvx512;
-    case CpuLevel::avx2: return drawRotozoomAvx2;
-    case CpuLevel::sse2: return drawRotozoomSse2;
+namespace {
+
+constexpr Variant<RotozoomRoutine> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
+#if ORVANE_X86_PATHS
+    {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
+    {CpuLevel::avx2, "Avx2", drawRotozoomAvx2},
+    {CpuLevel::avx512, "Avx512", drawRotozoomAvx512},
 #endif
-#ifdef ORVANE_NEON_PATHS
-    case CpuLevel::neon: return drawRotozoomNeon;
+#if ORVANE_NEON_PATHS
+    {CpuLevel::neon, "Neon", drawRotozoomNeon},
 #endif
-    default: break;
-    }
-    return drawRotozoomScalar;
-}
+};
+
+} // namespace
+
+Variants<RotozoomRoutine> rotozoomVariants() { return kVariants; }
+
+RotozoomRoutine rotozoomRoutine(CpuLevel level) { return chooseVariant(rotozoomVariants(), level); }
 
 } // namespace orvane

@@ -37,7 +37,10 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm512_and_si512(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm512_or_si512(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm512_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm512_srli_epi32(a, n); }
-template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return _mm512_srai_epi16(a, n); }
+// One mask bit per 16-bit lane.
+using Signs16 = __mmask32;
+ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm512_movepi16_mask(a); }
+ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm512_mask_add_epi16(a, signs, a, d); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm512_mulhi_epi16(a, b); }
 ORVANE_PRIMITIVE V mulShift16(V d, V w, V) { return _mm512_srai_epi32(_mm512_mullo_epi32(d, w), 16); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b) != 0; }
@@ -45,14 +48,16 @@ ORVANE_PRIMITIVE V gather(const Pixel* texture, V i) { return _mm512_i32gather_e
 
 ORVANE_PRIMITIVE V lowHalves(V a)
 {
-    return _mm512_shuffle_epi8(
-        a, _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13)));
+    // Bytes 0, 1, 0, 1 of each word, as one constant (a broadcast would be redone
+    // in the loop).
+    return _mm512_shuffle_epi8(a, _mm512_setr4_epi32(0x01000100, 0x05040504, 0x09080908, 0x0D0C0D0C));
 }
 
 ORVANE_PRIMITIVE V spreadBlueGreen(V p)
 {
-    return _mm512_shuffle_epi8(
-        p, _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1)));
+    // Bytes 0, none, 1, none of each word.
+    return _mm512_shuffle_epi8(p, _mm512_setr4_epi32(static_cast<int>(0xFF01FF00u), static_cast<int>(0xFF05FF04u),
+                                                     static_cast<int>(0xFF09FF08u), static_cast<int>(0xFF0DFF0Cu)));
 }
 
 // blue * 1 + green * 256 in each 32-bit lane.

@@ -1,10 +1,11 @@
 // The rotozoomer's per-pixel loop for each instruction set, and the chooser.
-// Private to the framework and its tests.
+// Private to the framework, its tests and benchmarks.
 #pragma once
 
-#include "video/fast_paths.h"
 #include <orvane/fx/rotozoom.h>
 #include <orvane/video/cpu.h>
+
+#include "video/cpu_targets.h"
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@ namespace orvane {
 constexpr std::uint32_t kTexelColumnMask = kRotozoomTextureWidth - 1;
 constexpr std::uint32_t kTexelRowMask = kRotozoomTextureHeight - 1;
 constexpr int kTextureWidthBits = 10;
+constexpr std::uint32_t kTexelIndexMask = (kTexelRowMask << kTextureWidthBits) | kTexelColumnMask;
 static_assert(kRotozoomTextureWidth == 1 << kTextureWidthBits &&
                   (kRotozoomTextureHeight & (kRotozoomTextureHeight - 1)) == 0,
               "the texture's sides must be powers of two for the masks");
@@ -24,16 +26,16 @@ static_assert(kRotozoomTextureWidth == 1 << kTextureWidthBits &&
 // in 32 bits exactly as in the scalar loop. Each must only be called when
 // cpuLevel() is at least its level. All are one lane code (rotozoom_lanes.inc,
 // which also explains the exact arithmetic) over each instruction set's primitives.
-#ifdef ORVANE_X86_PATHS
 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
-#endif
-#ifdef ORVANE_NEON_PATHS
 void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
-#endif
 
 using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+
+// drawRotozoomScalar and the fast paths of this build, as the dispatcher, the
+// exactness tests and the benchmarks see them.
+Variants<RotozoomRoutine> rotozoomVariants();
 
 // The routine drawRotozoom runs at a level: the widest variant not above it,
 // drawRotozoomScalar at CpuLevel::scalar and in a build without fast paths.

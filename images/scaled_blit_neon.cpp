@@ -10,26 +10,26 @@ namespace orvane {
 
 namespace {
 
-#define ORVANE_NEON __attribute__((always_inline)) inline
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
 #define ORVANE_LANES_TARGET
 
 using V = uint32x4_t;
 using M = uint32x4_t; // all ones in the lanes that are set
 constexpr std::int64_t kLanes = 4;
 
-ORVANE_NEON V load(const Pixel* p) { return vld1q_u32(p); }
-ORVANE_NEON M eq(V a, V b) { return vceqq_u32(a, b); }
-ORVANE_NEON M both(M a, M b) { return vandq_u32(a, b); }
-ORVANE_NEON M either(M a, M b) { return vorrq_u32(a, b); }
-ORVANE_NEON M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
+ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
+ORVANE_PRIMITIVE M eq(V a, V b) { return vceqq_u32(a, b); }
+ORVANE_PRIMITIVE M both(M a, M b) { return vandq_u32(a, b); }
+ORVANE_PRIMITIVE M either(M a, M b) { return vorrq_u32(a, b); }
+ORVANE_PRIMITIVE M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
 // Lanes of a where mask is set, of b elsewhere.
-ORVANE_NEON V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
+ORVANE_PRIMITIVE V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
 
 // Page words a0 b0 a1 b1 ... from p on.
-ORVANE_NEON void storePairs(Pixel* p, V a, V b) { vst2q_u32(p, (uint32x4x2_t{{a, b}})); }
+ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b) { vst2q_u32(p, (uint32x4x2_t{{a, b}})); }
 
 // Page words a0 b0 c0 a1 b1 c1 ... from p on.
-ORVANE_NEON void storeTriples(Pixel* p, V a, V b, V c) { vst3q_u32(p, (uint32x4x3_t{{a, b, c}})); }
+ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c) { vst3q_u32(p, (uint32x4x3_t{{a, b, c}})); }
 
 #include "images/scaled_blit_lanes.inc"
 

@@ -1,6 +1,7 @@
 // The sprite blit with AVX2: eight words at a time, transparent lanes blended back
 // from the page (a blend and a plain store run faster than a masked store here).
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -8,8 +9,8 @@
 
 namespace orvane {
 
-__attribute__((target("avx2"))) void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target,
-                                                        int targetStride, int width, int rows)
+ORVANE_TARGET_AVX2 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride,
+                                           int width, int rows)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();

@@ -2,6 +2,7 @@
 // lanes whose alpha byte is not 0, so transparent words are never touched. The
 // last few words of a row go through the same masked load and store.
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -9,8 +10,8 @@
 
 namespace orvane {
 
-__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) void
-blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+ORVANE_TARGET_AVX512 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride,
+                                               int width, int rows)
 {
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const int tail = width % 16;

@@ -2,8 +2,9 @@
 // one signature so that blitSprite clips once and hands the same rectangle to any.
 #pragma once
 
-#include "video/fast_paths.h"
 #include <orvane/video/screen.h>
+
+#include "video/cpu_targets.h"
 
 namespace orvane {
 
@@ -14,14 +15,17 @@ namespace orvane {
 // words end unchanged (a fast path may read and rewrite them with their own value).
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
-#ifdef ORVANE_X86_PATHS
-// Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
+// The fast paths, each to run only at its level (video/cpu.h) or above.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
-#endif
-#ifdef ORVANE_NEON_PATHS
 void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
-#endif
+
+using SpriteRowsRoutine = void (*)(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width,
+                                   int rows);
+
+// blitSpriteRowsScalar and the fast paths of this build, as the dispatcher, the
+// exactness tests and the benchmarks see them.
+Variants<SpriteRowsRoutine> spriteBlitVariants();
 
 } // namespace orvane

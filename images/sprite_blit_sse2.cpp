@@ -1,6 +1,7 @@
 // The sprite blit with SSE2: four words at a time, transparent lanes blended back
 // from the page.
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -8,8 +9,8 @@
 
 namespace orvane {
 
-__attribute__((target("sse2"))) void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target,
-                                                        int targetStride, int width, int rows)
+ORVANE_TARGET_SSE2 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride,
+                                           int width, int rows)
 {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();

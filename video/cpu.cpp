@@ -1,23 +1,25 @@
 #include <orvane/video/cpu.h>
 
+#include "video/cpu_targets.h"
+
 namespace orvane {
 
 namespace {
 
 CpuLevel detect()
 {
-#if defined(ORVANE_SCALAR_ONLY) || !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
-    return CpuLevel::scalar;
-#elif defined(__aarch64__)
+#if ORVANE_NEON_PATHS
     return CpuLevel::neon; // part of the 64-bit ARM architecture, never absent
+#elif !ORVANE_X86_PATHS
+    return CpuLevel::scalar;
 #else
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
-        __builtin_cpu_supports("avx512vl"))
+    // The same feature names as the target attributes of the fast paths.
+    if (ORVANE_AVX512_FEATURES(__builtin_cpu_supports, &&))
         return CpuLevel::avx512;
-    if (__builtin_cpu_supports("avx2"))
+    if (ORVANE_AVX2_FEATURES(__builtin_cpu_supports, &&))
         return CpuLevel::avx2;
-    if (__builtin_cpu_supports("sse2"))
+    if (ORVANE_SSE2_FEATURES(__builtin_cpu_supports, &&))
         return CpuLevel::sse2;
     return CpuLevel::scalar;
 #endif
@@ -58,10 +60,7 @@ CpuLevel setCpuLevelLimit(CpuLevel limit)
     return previous;
 }
 
-CpuLevel activeCpuLevel()
-{
-    return rank(cpuLevel()) <= rank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit;
-}
+CpuLevel activeCpuLevel() { return rank(cpuLevel()) <= rank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit; }
 
 const char* cpuLevelName(CpuLevel level)
 {

@@ -1,18 +1,33 @@
-// The drawing core's test kit: images, canary pages and page comparisons, made on
-// the spot. Needs nothing but the core, so the core's tests build without SDL.
+// The drawing core's test kit: images, canary pages, page comparisons and the
+// variant tables' names, made on the spot. Needs nothing but the core, so the
+// core's tests build without SDL.
 #pragma once
 
 #include <orvane/images/image.h>
 
+#include "tests/support/cpu_level_limit.h"
+#include "video/cpu_targets.h"
+
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+namespace orvane {
+
+// Names a variant in test output instead of its bytes.
+template <typename Routine> void PrintTo(const Variant<Routine>& variant, std::ostream* out) { *out << variant.name; }
+
+} // namespace orvane
+
 namespace fixtures {
 
 using namespace orvane;
+
+// A number from low to high, both included.
+int pick(std::mt19937& random, int low, int high);
 
 // An image of one colour.
 std::unique_ptr<Image> solidImage(int width, int height, Pixel colour);
@@ -25,10 +40,13 @@ std::unique_ptr<Image> randomImage(int width, int height, std::mt19937& random);
 void fillCanary(Screen& screen);
 Pixel canaryWord(std::size_t index);
 
-// The words of the current page, for comparisons.
+// The words of the current page, or of every page, for comparisons.
 std::vector<Pixel> pageWords(const Screen& screen);
+std::vector<Pixel> storeWords(const Screen& screen);
 
-// The index and both values of the first difference, or "" when equal.
+// The first difference as "pixel (x, y): 0x..., expected 0x..." for rows of width
+// words (y counts on into the next page of a store), or "" when equal. The one
+// reporter of every exactness test.
 std::string firstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected, int width);
 
 } // namespace fixtures

@@ -32,10 +32,7 @@ ScopedChdir::ScopedChdir(const std::filesystem::path& to) : previous(std::filesy
     std::filesystem::current_path(to);
 }
 
-ScopedChdir::~ScopedChdir()
-{
-    std::filesystem::current_path(previous);
-}
+ScopedChdir::~ScopedChdir() { std::filesystem::current_path(previous); }
 
 Pixel textureColour(int index)
 {
@@ -66,9 +63,6 @@ SdlVideo::SdlVideo()
         ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
 }
 
-SdlVideo::~SdlVideo()
-{
-    SDL_Quit();
-}
+SdlVideo::~SdlVideo() { SDL_Quit(); }
 
 } // namespace fixtures

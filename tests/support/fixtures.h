@@ -8,10 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace fixtures {
 

@@ -8,7 +8,7 @@ namespace {
 
 CpuLevel detect()
 {
-#if !ORVANE_X86_PATHS
+#if !defined(ORVANE_X86_PATHS)
     return CpuLevel::scalar;
 #else
     __builtin_cpu_init();

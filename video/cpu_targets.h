@@ -9,12 +9,10 @@
 
 #include <span>
 
-// The x86 fast paths are in this build (CMake compiles their files for x86
-// targets unless ORVANE_SCALAR_ONLY is set).
+// Defined when the x86 fast paths are in this build (CMake compiles their files
+// for x86 targets unless ORVANE_SCALAR_ONLY is set).
 #if !defined(ORVANE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
 #define ORVANE_X86_PATHS 1
-#else
-#define ORVANE_X86_PATHS 0
 #endif
 
 // Each level's features as name("feature"), joined by between: the attributes

@@ -102,12 +102,12 @@ namespace {
 
 constexpr Variant<RotozoomRoutine> kVariants[] = {
     {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
-#if ORVANE_X86_PATHS
+#if defined(ORVANE_X86_PATHS)
     {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
     {CpuLevel::avx2, "Avx2", drawRotozoomAvx2},
     {CpuLevel::avx512, "Avx512", drawRotozoomAvx512},
 #endif
-#if ORVANE_NEON_PATHS
+#if defined(ORVANE_NEON_PATHS)
     {CpuLevel::neon, "Neon", drawRotozoomNeon},
 #endif
 };

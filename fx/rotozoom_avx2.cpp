@@ -30,10 +30,7 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm256_and_si256(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm256_or_si256(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm256_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm256_srli_epi32(a, n); }
-// All ones in the 16-bit lanes whose top bit is set.
-using Signs16 = V;
-ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm256_srai_epi16(a, 15); }
-ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm256_add_epi16(a, _mm256_and_si256(d, signs)); }
+template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return _mm256_srai_epi16(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
 ORVANE_PRIMITIVE V mulShift16(V d, V w, V) { return _mm256_srai_epi32(_mm256_mullo_epi32(d, w), 16); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) != 0; }

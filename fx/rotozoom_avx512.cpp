@@ -37,7 +37,9 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm512_and_si512(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm512_or_si512(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm512_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm512_srli_epi32(a, n); }
-// One mask bit per 16-bit lane.
+// The top bits of the 16-bit lanes as a mask register, so that the blends' sign
+// correction is one masked add.
+#define ORVANE_LANES_SIGN_MASKS
 using Signs16 = __mmask32;
 ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm512_movepi16_mask(a); }
 ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm512_mask_add_epi16(a, signs, a, d); }

@@ -42,10 +42,7 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return vandq_u32(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return vorrq_u32(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return vshlq_n_u32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return vshrq_n_u32(a, n); }
-// All ones in the 16-bit lanes whose top bit is set.
-using Signs16 = V;
-ORVANE_PRIMITIVE Signs16 signs16(V a) { return words(vshrq_n_s16(halves(a), 15)); }
-ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return add16(a, vandq_u32(d, signs)); }
+template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return words(vshrq_n_s16(halves(a), n)); }
 
 // The upper halves of the eight 32-bit products, narrowed back into lane order
 // (an add-and-narrow with 0, which the compiler keeps as two narrowing steps).

@@ -33,10 +33,7 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm_or_si128(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm_srli_epi32(a, n); }
-// All ones in the 16-bit lanes whose top bit is set.
-using Signs16 = V;
-ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm_srai_epi16(a, 15); }
-ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm_add_epi16(a, _mm_and_si128(d, signs)); }
+template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return _mm_srai_epi16(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm_mulhi_epi16(a, b); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0; }
 

@@ -120,14 +120,14 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
 
 constexpr Variant<ScaleRowPaths> kVariants[] = {
     {CpuLevel::scalar, "Scalar", {}},
-#if ORVANE_X86_PATHS
+#if defined(ORVANE_X86_PATHS)
     {CpuLevel::sse2, "Sse2", {scaleRowDoublingSse2, scaleRowScale2xSse2, scaleRowScale3xSse2, scaleRowEagleSse2}},
     {CpuLevel::avx2, "Avx2", {scaleRowDoublingAvx2, scaleRowScale2xAvx2, scaleRowScale3xAvx2, scaleRowEagleAvx2}},
     {CpuLevel::avx512,
      "Avx512",
      {scaleRowDoublingAvx512, scaleRowScale2xAvx512, scaleRowScale3xAvx512, scaleRowEagleAvx512}},
 #endif
-#if ORVANE_NEON_PATHS
+#if defined(ORVANE_NEON_PATHS)
     {CpuLevel::neon, "Neon", {scaleRowDoublingNeon, scaleRowScale2xNeon, scaleRowScale3xNeon, scaleRowEagleNeon}},
 #endif
 };

@@ -26,12 +26,12 @@ namespace {
 
 constexpr Variant<SpriteRowsRoutine> kVariants[] = {
     {CpuLevel::scalar, "Scalar", blitSpriteRowsScalar},
-#if ORVANE_X86_PATHS
+#if defined(ORVANE_X86_PATHS)
     {CpuLevel::sse2, "Sse2", blitSpriteRowsSse2},
     {CpuLevel::avx2, "Avx2", blitSpriteRowsAvx2},
     {CpuLevel::avx512, "Avx512", blitSpriteRowsAvx512},
 #endif
-#if ORVANE_NEON_PATHS
+#if defined(ORVANE_NEON_PATHS)
     {CpuLevel::neon, "Neon", blitSpriteRowsNeon},
 #endif
 };

@@ -15,7 +15,16 @@ namespace orvane {
 // words end unchanged (a fast path may read and rewrite them with their own value).
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
-// The fast paths, each to run only at its level (video/cpu.h) or above.
+// The scalar rule for one short run of words, for the ends of the fast paths' rows.
+inline void blitWordsScalar(const Pixel* source, Pixel* target, int words)
+{
+    for (int k = 0; k < words; ++k)
+        if (source[k] >> 24 != 0)
+            target[k] = source[k];
+}
+
+// The fast paths, each to run only at its level (video/cpu.h) or above; all are
+// one lane code (sprite_blit_lanes.inc) over each instruction set's primitives.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);

@@ -8,9 +8,9 @@ namespace {
 
 CpuLevel detect()
 {
-#if ORVANE_NEON_PATHS
+#if defined(ORVANE_NEON_PATHS)
     return CpuLevel::neon; // part of the 64-bit ARM architecture, never absent
-#elif !ORVANE_X86_PATHS
+#elif !defined(ORVANE_X86_PATHS)
     return CpuLevel::scalar;
 #else
     __builtin_cpu_init();

@@ -9,22 +9,18 @@
 
 #include <span>
 
-// The x86 fast paths are in this build (CMake compiles their files for x86
-// targets unless ORVANE_SCALAR_ONLY is set).
+// Defined when the x86 fast paths are in this build (CMake compiles their files
+// for x86 targets unless ORVANE_SCALAR_ONLY is set).
 #if !defined(ORVANE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
 #define ORVANE_X86_PATHS 1
-#else
-#define ORVANE_X86_PATHS 0
 #endif
 
-// The NEON fast paths are in this build: on 64-bit ARM, where every processor has
-// NEON, so they need no target attribute and no run-time test (CMake compiles
-// their files for aarch64 targets unless ORVANE_SCALAR_ONLY is set). Other
-// processors, 32-bit ARM among them, run the scalar routines.
+// Defined when the NEON fast paths are in this build: on 64-bit ARM, where every
+// processor has NEON, so they need no target attribute and no run-time test
+// (CMake compiles their files for aarch64 targets unless ORVANE_SCALAR_ONLY is
+// set). Other processors, 32-bit ARM among them, run the scalar routines.
 #if !defined(ORVANE_SCALAR_ONLY) && defined(__aarch64__)
 #define ORVANE_NEON_PATHS 1
-#else
-#define ORVANE_NEON_PATHS 0
 #endif
 
 // Each level's features as name("feature"), joined by between: the attributes

@@ -69,18 +69,30 @@ ORVANE_PRIMITIVE V spreadBlueGreen(V p)
 // blue * 1 + green * 256 in each 32-bit lane.
 ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return _mm_madd_epi16(bg, _mm_set1_epi32(256 << 16 | 1)); }
 
+// The four indices, read out through two 64-bit moves (a store and reloads of
+// its parts would wait on store forwarding).
+ORVANE_PRIMITIVE void indices(V i, std::uint32_t index[kLanes])
+{
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(i));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(i, i)));
+    index[0] = static_cast<std::uint32_t>(low);
+    index[1] = static_cast<std::uint32_t>(low >> 32);
+    index[2] = static_cast<std::uint32_t>(high);
+    index[3] = static_cast<std::uint32_t>(high >> 32);
+}
+
 ORVANE_PRIMITIVE V gather(const Pixel* texture, V i)
 {
-    alignas(16) std::uint32_t index[kLanes];
-    _mm_store_si128(reinterpret_cast<V*>(index), i);
+    std::uint32_t index[kLanes];
+    indices(i, index);
     return _mm_setr_epi32(static_cast<int>(texture[index[0]]), static_cast<int>(texture[index[1]]),
                           static_cast<int>(texture[index[2]]), static_cast<int>(texture[index[3]]));
 }
 
 ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
 {
-    alignas(16) std::uint32_t index[kLanes];
-    _mm_store_si128(reinterpret_cast<V*>(index), i);
+    std::uint32_t index[kLanes];
+    indices(i, index);
     const auto pair = [&](int lane) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + index[lane]));
     };

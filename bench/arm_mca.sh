@@ -6,14 +6,15 @@
 # compiler with the release flags, each function's inner loop is cut out, and
 # llvm-mca runs it as a steady stream of iterations.
 #
-# The loop is the innermost one (a loop whose code holds no other loop's head)
-# with the longest path from its head back to it that calls nothing: for the
-# rotozoomer the common group, not the rare one in the last texel column that
-# calls out; for the sprite blit the group that costs most (opaque pixels for the
-# scalar loop; a mix of transparent and opaque words for NEON, which reads the page
-# back and blends). llvm-mca has no cache or memory model: every load hits the L1
-# cache, branches are always predicted, and the figures are throughput estimates
-# of the core alone.
+# Which path through a loop body: for the rotozoomer, the shortest cycle through
+# its page store, the common group (not the rare one with a pixel in the last
+# texel column, which reads texel by texel); for the sprite blit, the costliest
+# path of the innermost loop that stores (an opaque word for the scalar loop; a
+# group mixing transparent and opaque words for NEON, which reads the page back
+# and blends) and, for NEON, also the shortest (an opaque group). Neither way
+# depends on how the compiler lays out the blocks. llvm-mca has no cache or
+# memory model: every load hits the L1 cache, branches are always predicted, and
+# the figures are throughput estimates of the core alone.
 #
 # Usage: bench/arm_mca.sh [--show-loops]   (needs g++-aarch64-linux-gnu, llvm-14)
 set -euo pipefail

@@ -3,7 +3,7 @@
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
 #include <orvane/images/media_file.h>
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -9,6 +9,8 @@
 #include <orvane/video/clock.h>
 #include <orvane/video/cpu.h>
 
+#include "tests/support/cpu_level_limit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -51,7 +53,7 @@ void runFrame(benchmark::State& state, CpuLevel limit)
         state.SkipWithError("the demo images did not load (set ORVANE_DATA_ROOT to the project folder)");
         return;
     }
-    const CpuLevel previous = setCpuLevelLimit(limit);
+    const fixtures::CpuLevelLimit capped(limit);
     Screen screen(kPageWidth, kPageHeight, 1, 32);
     for (auto _ : state) {
         drawScene(screen);
@@ -60,24 +62,14 @@ void runFrame(benchmark::State& state, CpuLevel limit)
     }
     state.SetItemsProcessed(state.iterations() * kPageWidth * kPageHeight);
     state.SetLabel(cpuLevelName(activeCpuLevel()));
-    setCpuLevelLimit(previous);
 }
 
-void BM_FrameAt29s(benchmark::State& state)
-{
-    runFrame(state, CpuLevel::avx512);
-}
-void BM_FrameAt29sScalar(benchmark::State& state)
-{
-    runFrame(state, CpuLevel::scalar);
-}
+void BM_FrameAt29s(benchmark::State& state) { runFrame(state, CpuLevel::avx512); }
+void BM_FrameAt29sScalar(benchmark::State& state) { runFrame(state, CpuLevel::scalar); }
 
 } // namespace
 
-std::uint32_t ticks()
-{
-    return kFrameTime;
-}
+std::uint32_t ticks() { return kFrameTime; }
 
 BENCHMARK(BM_FrameAt29s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAt29sScalar)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,7 @@
 // present(): a 1024x768 page onto a 1024x768 32-bit video surface (SDL's dummy
 // driver, so no window opens), against the memory limits: a memcpy of the page to
 // the same surface, and a memset of it.
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

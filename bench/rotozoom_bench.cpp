@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 using namespace orvane;
 
@@ -27,16 +28,10 @@ constexpr std::int64_t kPagePixels = std::int64_t{kPageWidth} * kPageHeight;
 constexpr int kWorstAngleDegrees = 45;
 
 // The demo's angle input for a rotation in degrees (the rotation is input / 53.6).
-float angleInput(double degrees)
-{
-    return static_cast<float>(degrees * std::numbers::pi / 180 * 53.6);
-}
+float angleInput(double degrees) { return static_cast<float>(degrees * std::numbers::pi / 180 * 53.6); }
 
 // The angle of frame i: one demo frame at 60 Hz moves the angle input by 16.7 / 64.
-float changingAngle(std::int64_t i)
-{
-    return static_cast<float>(i) * 0.26f;
-}
+float changingAngle(std::int64_t i) { return static_cast<float>(i) * 0.26f; }
 
 // An opaque random 1024 x 512 texture, like the demo's decoded JPEG images.
 const Image& texture()
@@ -60,38 +55,21 @@ bool skipUnsupported(benchmark::State& state, CpuLevel level)
 }
 
 // One variant at angles chosen per frame by angleOf(frame).
-template <typename AngleOf> void runVariant(benchmark::State& state, CpuLevel level, AngleOf angleOf)
+template <typename AngleOf>
+void runVariant(benchmark::State& state, const Variant<RotozoomRoutine>& variant, AngleOf angleOf)
 {
-    if (skipUnsupported(state, level))
+    if (skipUnsupported(state, variant.level))
         return;
-    const RotozoomRoutine routine = rotozoomRoutine(level);
     Screen screen(kPageWidth, kPageHeight, 1, 32);
     std::int64_t frame = 0;
     for (auto _ : state) {
         RotozoomSteps steps;
         rotozoomSteps(angleOf(frame++), 1.0f, 0, 0, &steps);
-        routine(texture().pixels, steps, screen);
+        variant.routine(texture().pixels, steps, screen);
         benchmark::DoNotOptimize(screen.page());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kPagePixels);
-}
-
-void BM_RotozoomChangingAnglesScalar(benchmark::State& state)
-{
-    runVariant(state, CpuLevel::scalar, changingAngle);
-}
-void BM_RotozoomChangingAnglesSse2(benchmark::State& state)
-{
-    runVariant(state, CpuLevel::sse2, changingAngle);
-}
-void BM_RotozoomChangingAnglesAvx2(benchmark::State& state)
-{
-    runVariant(state, CpuLevel::avx2, changingAngle);
-}
-void BM_RotozoomChangingAnglesAvx512(benchmark::State& state)
-{
-    runVariant(state, CpuLevel::avx512, changingAngle);
 }
 
 // The public entry point, whose path is chosen by the processor.
@@ -109,37 +87,19 @@ void BM_RotozoomChangingAnglesDispatched(benchmark::State& state)
 }
 
 // Fixed angles: the argument is the rotation in degrees.
-void runFixed(benchmark::State& state, CpuLevel level)
+void runFixed(benchmark::State& state, const Variant<RotozoomRoutine>& variant)
 {
     const float angle = angleInput(static_cast<double>(state.range(0)));
-    runVariant(state, level, [angle](std::int64_t) { return angle; });
-}
-void BM_RotozoomFixedAngleScalar(benchmark::State& state)
-{
-    runFixed(state, CpuLevel::scalar);
-}
-void BM_RotozoomFixedAngleSse2(benchmark::State& state)
-{
-    runFixed(state, CpuLevel::sse2);
-}
-void BM_RotozoomFixedAngleAvx2(benchmark::State& state)
-{
-    runFixed(state, CpuLevel::avx2);
-}
-void BM_RotozoomFixedAngleAvx512(benchmark::State& state)
-{
-    runFixed(state, CpuLevel::avx512);
-}
-void BM_RotozoomFixedAngleDispatched(benchmark::State& state)
-{
-    runFixed(state, activeCpuLevel());
+    runVariant(state, variant, [angle](std::int64_t) { return angle; });
 }
 
+// The variant drawRotozoom runs on this processor.
+Variant<RotozoomRoutine> dispatched() { return {activeCpuLevel(), "Dispatched", rotozoomRoutine(activeCpuLevel())}; }
+
+void BM_RotozoomFixedAngleDispatched(benchmark::State& state) { runFixed(state, dispatched()); }
+
 // Every angle of a turn, to find the slowest (not part of the report).
-void BM_RotozoomAngleSweepDispatched(benchmark::State& state)
-{
-    runFixed(state, activeCpuLevel());
-}
+void BM_RotozoomAngleSweepDispatched(benchmark::State& state) { runFixed(state, dispatched()); }
 
 // pixman: the texture as a repeating a8r8g8b8 source, sampled bilinearly through
 // the same rotation, into an a8r8g8b8 page with PIXMAN_OP_SRC.
@@ -192,10 +152,7 @@ template <typename AngleOf> void runPixman(benchmark::State& state, AngleOf angl
     state.SetItemsProcessed(state.iterations() * kPagePixels);
 }
 
-void BM_RotozoomChangingAnglesPixman(benchmark::State& state)
-{
-    runPixman(state, changingAngle);
-}
+void BM_RotozoomChangingAnglesPixman(benchmark::State& state) { runPixman(state, changingAngle); }
 void BM_RotozoomFixedAnglePixman(benchmark::State& state)
 {
     const float angle = angleInput(static_cast<double>(state.range(0)));
@@ -209,18 +166,24 @@ void fixedAngles(benchmark::internal::Benchmark* b)
         b->Arg(degrees);
 }
 
+// Each variant of the table, at changing angles and at the fixed ones.
+const bool registered = [] {
+    for (const Variant<RotozoomRoutine>& variant : rotozoomVariants()) {
+        benchmark::RegisterBenchmark((std::string("BM_RotozoomChangingAngles") + variant.name).c_str(),
+                                     [&variant](benchmark::State& state) { runVariant(state, variant, changingAngle); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_RotozoomFixedAngle") + variant.name).c_str(),
+                                     [&variant](benchmark::State& state) { runFixed(state, variant); })
+            ->Apply(fixedAngles)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
 } // namespace
 
-BENCHMARK(BM_RotozoomChangingAnglesScalar)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomChangingAnglesSse2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomChangingAnglesAvx2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomChangingAnglesAvx512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomChangingAnglesDispatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomChangingAnglesPixman)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomFixedAngleScalar)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomFixedAngleSse2)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomFixedAngleAvx2)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RotozoomFixedAngleAvx512)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomFixedAngleDispatched)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomFixedAnglePixman)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomAngleSweepDispatched)->DenseRange(0, 359, 5)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // The upscaler in each mode on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
 // same factor.
+#include "images/scaled_blit_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
+
+#include "tests/support/cpu_level_limit.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 
 using namespace orvane;
 
@@ -47,14 +51,15 @@ const Image& pixelArt()
     return *image;
 }
 
-int factor(int mode)
-{
-    return mode == 2 ? 3 : 2;
-}
+int factor(int mode) { return mode == 2 ? 3 : 2; }
 
 void scaledFrames(benchmark::State& state, int mode, CpuLevel level)
 {
-    const CpuLevel previous = setCpuLevelLimit(level);
+    if (cpuLevel() < level) {
+        state.SkipWithError("this processor lacks the instruction set");
+        return;
+    }
+    const fixtures::CpuLevelLimit limit(level);
     const int previousMode = gScaleMode;
     gScaleMode = mode;
     const Image& image = pixelArt();
@@ -65,7 +70,6 @@ void scaledFrames(benchmark::State& state, int mode, CpuLevel level)
         benchmark::ClobberMemory();
     }
     gScaleMode = previousMode;
-    setCpuLevelLimit(previous);
     const std::int64_t written = std::int64_t{factor(mode) * kImageWidth} * factor(mode) * kImageHeight;
     state.SetItemsProcessed(state.iterations() * written);
 }
@@ -96,56 +100,22 @@ void pixmanFrames(benchmark::State& state, int f)
     state.SetItemsProcessed(state.iterations() * std::int64_t{f * kImageWidth} * f * kImageHeight);
 }
 
-void BM_ScaledBlitDoubling(benchmark::State& state)
-{
-    scaledFrames(state, 0, cpuLevel());
-}
-void BM_ScaledBlitDoublingScalar(benchmark::State& state)
-{
-    scaledFrames(state, 0, CpuLevel::scalar);
-}
-void BM_ScaledBlitScale2x(benchmark::State& state)
-{
-    scaledFrames(state, 1, cpuLevel());
-}
-void BM_ScaledBlitScale2xScalar(benchmark::State& state)
-{
-    scaledFrames(state, 1, CpuLevel::scalar);
-}
-void BM_ScaledBlitScale3x(benchmark::State& state)
-{
-    scaledFrames(state, 2, cpuLevel());
-}
-void BM_ScaledBlitScale3xScalar(benchmark::State& state)
-{
-    scaledFrames(state, 2, CpuLevel::scalar);
-}
-void BM_ScaledBlitEagle(benchmark::State& state)
-{
-    scaledFrames(state, 3, cpuLevel());
-}
-void BM_ScaledBlitEagleScalar(benchmark::State& state)
-{
-    scaledFrames(state, 3, CpuLevel::scalar);
-}
-void BM_PixmanNearestScale2(benchmark::State& state)
-{
-    pixmanFrames(state, 2);
-}
-void BM_PixmanNearestScale3(benchmark::State& state)
-{
-    pixmanFrames(state, 3);
-}
+void BM_PixmanNearestScale2(benchmark::State& state) { pixmanFrames(state, 2); }
+void BM_PixmanNearestScale3(benchmark::State& state) { pixmanFrames(state, 3); }
+
+// Each mode as dispatched and with each variant of the table, then its pixman peer.
+const bool registered = [] {
+    const char* const modeNames[] = {"Doubling", "Scale2x", "Scale3x", "Eagle"};
+    for (int mode = 0; mode < 4; ++mode) {
+        const std::string name = std::string("BM_ScaledBlit") + modeNames[mode];
+        benchmark::RegisterBenchmark(name.c_str(), scaledFrames, mode, cpuLevel());
+        for (const Variant<ScaleRowPaths>& variant : scaledBlitVariants())
+            benchmark::RegisterBenchmark((name + variant.name).c_str(), scaledFrames, mode, variant.level);
+        if (mode == 2)
+            benchmark::RegisterBenchmark("BM_PixmanNearestScale3", BM_PixmanNearestScale3);
+    }
+    benchmark::RegisterBenchmark("BM_PixmanNearestScale2", BM_PixmanNearestScale2);
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(BM_ScaledBlitDoubling);
-BENCHMARK(BM_ScaledBlitDoublingScalar);
-BENCHMARK(BM_ScaledBlitScale2x);
-BENCHMARK(BM_ScaledBlitScale2xScalar);
-BENCHMARK(BM_ScaledBlitEagle);
-BENCHMARK(BM_ScaledBlitEagleScalar);
-BENCHMARK(BM_PixmanNearestScale2);
-BENCHMARK(BM_ScaledBlitScale3x);
-BENCHMARK(BM_ScaledBlitScale3xScalar);
-BENCHMARK(BM_PixmanNearestScale3);

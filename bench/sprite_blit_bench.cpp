@@ -6,6 +6,8 @@
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/cpu.h>
 
+#include "tests/support/cpu_level_limit.h"
+
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -88,7 +91,7 @@ void blitFrames(benchmark::State& state, SpriteKind kind, CpuLevel level)
         state.SkipWithError("this processor lacks the instruction set");
         return;
     }
-    const CpuLevel previous = setCpuLevelLimit(level);
+    const fixtures::CpuLevelLimit limit(level);
     const Image& image = sprite(kind);
     const std::vector<Position> positions = scenePositions();
     Screen screen(kPageWidth, kPageHeight, 1, 32);
@@ -98,7 +101,6 @@ void blitFrames(benchmark::State& state, SpriteKind kind, CpuLevel level)
             blitSprite(image, p.x, p.y, screen);
         benchmark::ClobberMemory();
     }
-    setCpuLevelLimit(previous);
     state.SetItemsProcessed(state.iterations() * pixelsPerFrame(image, positions.size()));
 }
 
@@ -148,48 +150,21 @@ void sdlColourKeyFrames(benchmark::State& state, SpriteKind kind)
     state.SetItemsProcessed(state.iterations() * pixelsPerFrame(image, positions.size()));
 }
 
-void BM_SpriteBlit(benchmark::State& state, SpriteKind kind)
-{
-    blitFrames(state, kind, cpuLevel());
-}
-void BM_SpriteBlitScalar(benchmark::State& state, SpriteKind kind)
-{
-    blitFrames(state, kind, CpuLevel::scalar);
-}
-#ifndef ORVANE_SCALAR_ONLY
-void BM_SpriteBlitSse2(benchmark::State& state, SpriteKind kind)
-{
-    blitFrames(state, kind, CpuLevel::sse2);
-}
-void BM_SpriteBlitAvx2(benchmark::State& state, SpriteKind kind)
-{
-    blitFrames(state, kind, CpuLevel::avx2);
-}
-void BM_SpriteBlitAvx512(benchmark::State& state, SpriteKind kind)
-{
-    blitFrames(state, kind, CpuLevel::avx512);
-}
-#endif
-void BM_SdlColourKeyBlit(benchmark::State& state, SpriteKind kind)
-{
-    sdlColourKeyFrames(state, kind);
-}
+void BM_SpriteBlit(benchmark::State& state, SpriteKind kind) { blitFrames(state, kind, cpuLevel()); }
+void BM_SdlColourKeyBlit(benchmark::State& state, SpriteKind kind) { sdlColourKeyFrames(state, kind); }
+
+// Per sprite: ours as dispatched, each variant of the table, then SDL's.
+const bool registered = [] {
+    for (const auto& [kind, kindName] : {std::pair{SpriteKind::demo, "demo"}, {SpriteKind::scattered, "scattered"}}) {
+        benchmark::RegisterBenchmark((std::string("BM_SpriteBlit/") + kindName).c_str(), BM_SpriteBlit, kind);
+        for (const Variant<SpriteRowsRoutine>& variant : spriteBlitVariants())
+            benchmark::RegisterBenchmark(
+                (std::string("BM_SpriteBlit") + variant.name + "/" + kindName).c_str(),
+                [&variant, kind](benchmark::State& state) { blitFrames(state, kind, variant.level); });
+        benchmark::RegisterBenchmark((std::string("BM_SdlColourKeyBlit/") + kindName).c_str(), BM_SdlColourKeyBlit,
+                                     kind);
+    }
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK_CAPTURE(BM_SpriteBlit, demo, SpriteKind::demo);
-BENCHMARK_CAPTURE(BM_SpriteBlitScalar, demo, SpriteKind::demo);
-#ifndef ORVANE_SCALAR_ONLY
-BENCHMARK_CAPTURE(BM_SpriteBlitSse2, demo, SpriteKind::demo);
-BENCHMARK_CAPTURE(BM_SpriteBlitAvx2, demo, SpriteKind::demo);
-BENCHMARK_CAPTURE(BM_SpriteBlitAvx512, demo, SpriteKind::demo);
-#endif
-BENCHMARK_CAPTURE(BM_SdlColourKeyBlit, demo, SpriteKind::demo);
-BENCHMARK_CAPTURE(BM_SpriteBlit, scattered, SpriteKind::scattered);
-BENCHMARK_CAPTURE(BM_SpriteBlitScalar, scattered, SpriteKind::scattered);
-#ifndef ORVANE_SCALAR_ONLY
-BENCHMARK_CAPTURE(BM_SpriteBlitSse2, scattered, SpriteKind::scattered);
-BENCHMARK_CAPTURE(BM_SpriteBlitAvx2, scattered, SpriteKind::scattered);
-BENCHMARK_CAPTURE(BM_SpriteBlitAvx512, scattered, SpriteKind::scattered);
-#endif
-BENCHMARK_CAPTURE(BM_SdlColourKeyBlit, scattered, SpriteKind::scattered);

@@ -4,7 +4,7 @@
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/clock.h>
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <SDL.h>
 

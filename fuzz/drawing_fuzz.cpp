@@ -28,10 +28,7 @@ namespace {
 
 constexpr int kPages = 3; // guard, page drawn into, guard
 
-Pixel guardWord(std::size_t index)
-{
-    return 0xA5C3E10Fu ^ static_cast<Pixel>(index * 0x9E3779B1u);
-}
+Pixel guardWord(std::size_t index) { return 0xA5C3E10Fu ^ static_cast<Pixel>(index * 0x9E3779B1u); }
 
 // width x height words from the rest of the input; a fixed pattern when it is empty.
 std::unique_ptr<Image> imageFrom(FuzzInput& input, int width, int height)
@@ -123,7 +120,8 @@ void rotozoomer(FuzzInput& input, Screen& screen)
         int width, height;
     };
     // Enough texels, too few, and the same count in other shapes.
-    static constexpr Shape kShapes[] = {{1024, 512}, {1024, 511}, {1023, 512}, {2048, 256}, {0, 0}, {1024, 513}};
+    constexpr int kW = kRotozoomTextureWidth, kH = kRotozoomTextureHeight;
+    static constexpr Shape kShapes[] = {{kW, kH}, {kW, kH - 1}, {kW - 1, kH}, {2 * kW, kH / 2}, {0, 0}, {kW, kH + 1}};
     const std::size_t shapeIndex = input.byte() % std::size(kShapes);
     const Shape shape = kShapes[shapeIndex];
     const float angle = std::bit_cast<float>(input.word());
@@ -151,7 +149,8 @@ void rotozoomer(FuzzInput& input, Screen& screen)
     drawRotozoom(*texture, angle, zoom, originX, originY, screen);
     const std::vector<Pixel> actual = pageCopy(screen);
     RotozoomSteps steps;
-    const bool drawable = texels >= 1024 * 512 && rotozoomSteps(angle, zoom, originX, originY, &steps);
+    const bool drawable = texels >= std::size_t{kRotozoomTextureWidth} * kRotozoomTextureHeight &&
+                          rotozoomSteps(angle, zoom, originX, originY, &steps);
     if (!drawable) {
         FUZZ_CHECK(actual == before, "a texture of %dx%d or angle %g, zoom %g drew", shape.width, shape.height,
                    double(angle), double(zoom));

@@ -1,34 +1,30 @@
 #include <orvane/fx/rotozoom.h>
 
 #include "fx/rotozoom_paths.h"
+#include <orvane/images/image_set.h>
 
 #include <cmath>
 
 namespace orvane {
 
+static_assert(kTextureWidth == kRotozoomTextureWidth && kTextureMinHeight == kRotozoomTextureHeight,
+              "the image set admits exactly the textures the rotozoomer reads");
+
 namespace {
 
 // One channel's blend step: a + (b - a) * weight / 65536, rounded toward minus
 // infinity. The product wraps in 32 bits (only possible when a and b hold alpha
-// bytes 128 or more apart) and is then read as signed.
+// bytes 128 or more apart) and is then read as signed. (How the fast paths give
+// the same bits: rotozoom_lanes.inc.)
 inline std::int32_t lerp(std::int32_t a, std::int32_t b, std::uint32_t weight)
 {
     const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(b - a) * weight);
     return a + (product >> 16);
 }
 
-inline std::int32_t upper(Pixel p)
-{
-    return static_cast<std::int32_t>(p >> 16);
-}
-inline std::int32_t green(Pixel p)
-{
-    return static_cast<std::int32_t>((p >> 8) & 255);
-}
-inline std::int32_t blue(Pixel p)
-{
-    return static_cast<std::int32_t>(p & 255);
-}
+inline std::int32_t upper(Pixel p) { return static_cast<std::int32_t>(p >> 16); }
+inline std::int32_t green(Pixel p) { return static_cast<std::int32_t>((p >> 8) & 255); }
+inline std::int32_t blue(Pixel p) { return static_cast<std::int32_t>(p & 255); }
 
 } // namespace
 
@@ -66,14 +62,14 @@ void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen
             v += S;
             const std::uint32_t fx = u & 65535;
             const std::uint32_t fy = v & 65535;
-            const std::uint32_t x0 = (u >> 16) & 1023;
-            const std::uint32_t x1 = (x0 + 1) & 1023;
-            const std::uint32_t y0 = (v >> 16) & 511;
-            const std::uint32_t y1 = (y0 + 1) & 511;
-            const Pixel p00 = texture[y0 * 1024 + x0];
-            const Pixel p10 = texture[y0 * 1024 + x1];
-            const Pixel p01 = texture[y1 * 1024 + x0];
-            const Pixel p11 = texture[y1 * 1024 + x1];
+            const std::uint32_t x0 = (u >> 16) & kTexelColumnMask;
+            const std::uint32_t x1 = (x0 + 1) & kTexelColumnMask;
+            const std::uint32_t y0 = (v >> 16) & kTexelRowMask;
+            const std::uint32_t y1 = (y0 + 1) & kTexelRowMask;
+            const Pixel p00 = texture[y0 * kRotozoomTextureWidth + x0];
+            const Pixel p10 = texture[y0 * kRotozoomTextureWidth + x1];
+            const Pixel p01 = texture[y1 * kRotozoomTextureWidth + x0];
+            const Pixel p11 = texture[y1 * kRotozoomTextureWidth + x1];
 
             const std::int32_t topU = lerp(upper(p00), upper(p10), fx);
             const std::int32_t bottomU = lerp(upper(p01), upper(p11), fx);
@@ -102,19 +98,24 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
     rotozoomRoutine(activeCpuLevel())(texture.pixels, steps, screen);
 }
 
-RotozoomRoutine rotozoomRoutine(CpuLevel level)
-{
-#ifndef ORVANE_SCALAR_ONLY
-    switch (level) {
-    case CpuLevel::avx512: return drawRotozoomAvx512;
-    case CpuLevel::avx2: return drawRotozoomAvx2;
-    case CpuLevel::sse2: return drawRotozoomSse2;
-    case CpuLevel::scalar: break;
-    }
-#else
-    (void)level;
+namespace {
+
+constexpr Variant<RotozoomRoutine> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
+#if defined(ORVANE_X86_PATHS)
+    {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
+    {CpuLevel::avx2, "Avx2", drawRotozoomAvx2},
+    {CpuLevel::avx512, "Avx512", drawRotozoomAvx512},
 #endif
-    return drawRotozoomScalar;
-}
+#if defined(ORVANE_NEON_PATHS)
+    {CpuLevel::neon, "Neon", drawRotozoomNeon},
+#endif
+};
+
+} // namespace
+
+Variants<RotozoomRoutine> rotozoomVariants() { return kVariants; }
+
+RotozoomRoutine rotozoomRoutine(CpuLevel level) { return chooseVariant(rotozoomVariants(), level); }
 
 } // namespace orvane

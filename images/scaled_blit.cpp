@@ -118,27 +118,23 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
     }
 }
 
-// The fast path for a mode at the level in use, or null for the scalar code alone.
-ScaleRowPath fastPath(int mode)
-{
-#ifndef ORVANE_SCALAR_ONLY
-    static constexpr ScaleRowPath kPaths[3][4] = {
-        {scaleRowDoublingSse2, scaleRowScale2xSse2, scaleRowScale3xSse2, scaleRowEagleSse2},
-        {scaleRowDoublingAvx2, scaleRowScale2xAvx2, scaleRowScale3xAvx2, scaleRowEagleAvx2},
-        {scaleRowDoublingAvx512, scaleRowScale2xAvx512, scaleRowScale3xAvx512, scaleRowEagleAvx512},
-    };
-    switch (activeCpuLevel()) {
-    case CpuLevel::sse2: return kPaths[0][mode];
-    case CpuLevel::avx2: return kPaths[1][mode];
-    case CpuLevel::avx512: return kPaths[2][mode];
-    case CpuLevel::scalar: break;
-    }
+constexpr Variant<ScaleRowPaths> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", {}},
+#if defined(ORVANE_X86_PATHS)
+    {CpuLevel::sse2, "Sse2", {scaleRowDoublingSse2, scaleRowScale2xSse2, scaleRowScale3xSse2, scaleRowEagleSse2}},
+    {CpuLevel::avx2, "Avx2", {scaleRowDoublingAvx2, scaleRowScale2xAvx2, scaleRowScale3xAvx2, scaleRowEagleAvx2}},
+    {CpuLevel::avx512,
+     "Avx512",
+     {scaleRowDoublingAvx512, scaleRowScale2xAvx512, scaleRowScale3xAvx512, scaleRowEagleAvx512}},
 #endif
-    static_cast<void>(mode);
-    return nullptr;
-}
+#if defined(ORVANE_NEON_PATHS)
+    {CpuLevel::neon, "Neon", {scaleRowDoublingNeon, scaleRowScale2xNeon, scaleRowScale3xNeon, scaleRowEagleNeon}},
+#endif
+};
 
 } // namespace
+
+Variants<ScaleRowPaths> scaledBlitVariants() { return kVariants; }
 
 void blitScaled(const Image& image, Screen& screen)
 {
@@ -148,7 +144,7 @@ void blitScaled(const Image& image, Screen& screen)
         return;
     if (mode < 0 || mode > 3)
         return; // no filter: the page is left as it was
-    const ScaleRowPath fast = fastPath(mode);
+    const ScaleRowPath fast = chooseVariant(scaledBlitVariants(), activeCpuLevel())[mode];
     switch (mode) {
     case 0: drawBlocks<2, doublingRule>(image, page, screen.width, screen.height, fast); break;
     case 1: drawBlocks<2, scale2xRule>(image, page, screen.width, screen.height, fast); break;

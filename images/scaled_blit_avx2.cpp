@@ -1,6 +1,7 @@
 // The upscaler's row paths with AVX2: eight source pixels at a time, the same
 // compare-and-select as the SSE2 path on wider lanes.
 #include "images/scaled_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -8,46 +9,25 @@ namespace orvane {
 
 namespace {
 
-#define ORVANE_AVX2 __attribute__((target("avx2"), always_inline)) inline
-#define ORVANE_LANES_TARGET __attribute__((target("avx2")))
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
 
 using V = __m256i;
 using M = __m256i; // all ones in the lanes that are set
 constexpr std::int64_t kLanes = 8;
 
-ORVANE_AVX2 V load(const Pixel* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
-}
-ORVANE_AVX2 void store(Pixel* p, V v)
-{
-    _mm256_storeu_si256(reinterpret_cast<V*>(p), v);
-}
-ORVANE_AVX2 M eq(V a, V b)
-{
-    return _mm256_cmpeq_epi32(a, b);
-}
-ORVANE_AVX2 M both(M a, M b)
-{
-    return _mm256_and_si256(a, b);
-}
-ORVANE_AVX2 M either(M a, M b)
-{
-    return _mm256_or_si256(a, b);
-}
-ORVANE_AVX2 M butNot(M a, M b)
-{
-    return _mm256_andnot_si256(b, a);
-} // a and not b
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+ORVANE_PRIMITIVE M eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+ORVANE_PRIMITIVE M both(M a, M b) { return _mm256_and_si256(a, b); }
+ORVANE_PRIMITIVE M either(M a, M b) { return _mm256_or_si256(a, b); }
+ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm256_andnot_si256(b, a); } // a and not b
 // Lanes of a where mask is set, of b elsewhere.
-ORVANE_AVX2 V select(M mask, V a, V b)
-{
-    return _mm256_blendv_epi8(b, a, mask);
-}
+ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 
 // Page words a0 b0 a1 b1 ... from p on. The unpacks work within 128-bit halves, so
 // the halves are put back in order afterwards.
-ORVANE_AVX2 void storePairs(Pixel* p, V a, V b)
+ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {
     const V low = _mm256_unpacklo_epi32(a, b);  // a0 b0 a1 b1 | a4 b4 a5 b5
     const V high = _mm256_unpackhi_epi32(a, b); // a2 b2 a3 b3 | a6 b6 a7 b7
@@ -58,7 +38,7 @@ ORVANE_AVX2 void storePairs(Pixel* p, V a, V b)
 // Page words a0 b0 c0 a1 b1 c1 ... from p on: page word m is lane m / 3 of the
 // vector m % 3. Each output vector gathers its lanes from a, b and c by a
 // permutation and blends the three.
-ORVANE_AVX2 void storeTriples(Pixel* p, V a, V b, V c)
+ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c)
 {
     const V a0 = _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 0, 0, 1, 0, 0, 2, 0));
     const V b0 = _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 0, 0, 0, 1, 0, 0, 2));

@@ -2,6 +2,7 @@
 // compare-and-select as the SSE2 path, with the interleaving done by two-source
 // permutations.
 #include "images/scaled_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -9,45 +10,24 @@ namespace orvane {
 
 namespace {
 
-#define ORVANE_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"), always_inline)) inline
-#define ORVANE_LANES_TARGET __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
 
 using V = __m512i;
 using M = __mmask16; // one bit per lane
 constexpr std::int64_t kLanes = 16;
 
-ORVANE_AVX512 V load(const Pixel* p)
-{
-    return _mm512_loadu_si512(p);
-}
-ORVANE_AVX512 void store(Pixel* p, V v)
-{
-    _mm512_storeu_si512(p, v);
-}
-ORVANE_AVX512 M eq(V a, V b)
-{
-    return _mm512_cmpeq_epi32_mask(a, b);
-}
-ORVANE_AVX512 M both(M a, M b)
-{
-    return _kand_mask16(a, b);
-}
-ORVANE_AVX512 M either(M a, M b)
-{
-    return _kor_mask16(a, b);
-}
-ORVANE_AVX512 M butNot(M a, M b)
-{
-    return _kandn_mask16(b, a);
-} // a and not b
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
+ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm512_storeu_si512(p, v); }
+ORVANE_PRIMITIVE M eq(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
+ORVANE_PRIMITIVE M both(M a, M b) { return _kand_mask16(a, b); }
+ORVANE_PRIMITIVE M either(M a, M b) { return _kor_mask16(a, b); }
+ORVANE_PRIMITIVE M butNot(M a, M b) { return _kandn_mask16(b, a); } // a and not b
 // Lanes of a where mask is set, of b elsewhere.
-ORVANE_AVX512 V select(M mask, V a, V b)
-{
-    return _mm512_mask_blend_epi32(mask, b, a);
-}
+ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm512_mask_blend_epi32(mask, b, a); }
 
 // Page words a0 b0 a1 b1 ... from p on.
-ORVANE_AVX512 void storePairs(Pixel* p, V a, V b)
+ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {
     const V low = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
     const V high = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
@@ -58,7 +38,7 @@ ORVANE_AVX512 void storePairs(Pixel* p, V a, V b)
 // Page words a0 b0 c0 a1 b1 c1 ... from p on: page word m is lane m / 3 of the
 // vector m % 3. Each output vector takes its a and b lanes by one two-source
 // permutation and its c lanes by a masked one.
-ORVANE_AVX512 void storeTriples(Pixel* p, V a, V b, V c)
+ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c)
 {
     const V ab0 = _mm512_setr_epi32(0, 16, 0, 1, 17, 0, 2, 18, 0, 3, 19, 0, 4, 20, 0, 5);
     const V c0 = _mm512_setr_epi32(0, 0, 0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0);

@@ -5,6 +5,10 @@
 
 #include <orvane/video/screen.h>
 
+#include "video/cpu_targets.h"
+
+#include <array>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -26,8 +30,7 @@ struct ScaleRow {
 // and f * end <= pageWidth.
 using ScaleRowPath = std::int64_t (*)(const ScaleRow& row, std::int64_t first, std::int64_t end);
 
-#ifndef ORVANE_SCALAR_ONLY
-// Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
+// The fast paths, each to run only at its level (video/cpu.h) or above.
 std::int64_t scaleRowDoublingSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale2xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale3xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
@@ -40,6 +43,17 @@ std::int64_t scaleRowDoublingAvx512(const ScaleRow& row, std::int64_t first, std
 std::int64_t scaleRowScale2xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale3xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowEagleAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
-#endif
+std::int64_t scaleRowDoublingNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowScale2xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowScale3xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+std::int64_t scaleRowEagleNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+
+// One instruction set's fast path for each mode of gScaleMode (doubling, Scale2x,
+// Scale3x, Eagle), null for none: the scalar code then draws the whole row.
+using ScaleRowPaths = std::array<ScaleRowPath, 4>;
+
+// The scalar code alone (no fast paths) and the fast paths of this build, as the
+// dispatcher, the exactness tests and the benchmarks see them.
+Variants<ScaleRowPaths> scaledBlitVariants();
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 // sub-pixels with compare-and-select exactly as the scalar rules do, and the
 // sub-pixels are then interleaved into page rows.
 #include "images/scaled_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -10,52 +11,31 @@ namespace orvane {
 
 namespace {
 
-#define ORVANE_SSE2 __attribute__((target("sse2"), always_inline)) inline
-#define ORVANE_LANES_TARGET __attribute__((target("sse2")))
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_SSE2 inline
+#define ORVANE_LANES_TARGET ORVANE_TARGET_SSE2
 
 using V = __m128i;
 using M = __m128i; // all ones in the lanes that are set
 constexpr std::int64_t kLanes = 4;
 
-ORVANE_SSE2 V load(const Pixel* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const V*>(p));
-}
-ORVANE_SSE2 void store(Pixel* p, V v)
-{
-    _mm_storeu_si128(reinterpret_cast<V*>(p), v);
-}
-ORVANE_SSE2 M eq(V a, V b)
-{
-    return _mm_cmpeq_epi32(a, b);
-}
-ORVANE_SSE2 M both(M a, M b)
-{
-    return _mm_and_si128(a, b);
-}
-ORVANE_SSE2 M either(M a, M b)
-{
-    return _mm_or_si128(a, b);
-}
-ORVANE_SSE2 M butNot(M a, M b)
-{
-    return _mm_andnot_si128(b, a);
-} // a and not b
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+ORVANE_PRIMITIVE M eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+ORVANE_PRIMITIVE M both(M a, M b) { return _mm_and_si128(a, b); }
+ORVANE_PRIMITIVE M either(M a, M b) { return _mm_or_si128(a, b); }
+ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm_andnot_si128(b, a); } // a and not b
 // Lanes of a where mask is set, of b elsewhere.
-ORVANE_SSE2 V select(M mask, V a, V b)
-{
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
+ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 
 // Page words a0 b0 a1 b1 ... from p on.
-ORVANE_SSE2 void storePairs(Pixel* p, V a, V b)
+ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {
     store(p, _mm_unpacklo_epi32(a, b));
     store(p + 4, _mm_unpackhi_epi32(a, b));
 }
 
 // Page words a0 b0 c0 a1 b1 c1 ... from p on.
-ORVANE_SSE2 void storeTriples(Pixel* p, V a, V b, V c)
+ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c)
 {
     const __m128 ab0 = _mm_castsi128_ps(_mm_unpacklo_epi32(a, b));                     // a0 b0 a1 b1
     const __m128 ca0 = _mm_castsi128_ps(_mm_unpacklo_epi32(c, a));                     // c0 a0 c1 a1

@@ -22,6 +22,24 @@ void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, 
     }
 }
 
+namespace {
+
+constexpr Variant<SpriteRowsRoutine> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", blitSpriteRowsScalar},
+#if defined(ORVANE_X86_PATHS)
+    {CpuLevel::sse2, "Sse2", blitSpriteRowsSse2},
+    {CpuLevel::avx2, "Avx2", blitSpriteRowsAvx2},
+    {CpuLevel::avx512, "Avx512", blitSpriteRowsAvx512},
+#endif
+#if defined(ORVANE_NEON_PATHS)
+    {CpuLevel::neon, "Neon", blitSpriteRowsNeon},
+#endif
+};
+
+} // namespace
+
+Variants<SpriteRowsRoutine> spriteBlitVariants() { return kVariants; }
+
 void blitSprite(const Image& sprite, int x, int y, Screen& screen)
 {
     // Clip to the page in 64 bits, so no position or size can overflow.
@@ -38,15 +56,7 @@ void blitSprite(const Image& sprite, int x, int y, Screen& screen)
     const Pixel* source = sprite.pixels + firstR * std::ptrdiff_t{sprite.width} + firstK;
     const int width = static_cast<int>(endK - firstK);
     const int rows = static_cast<int>(endR - firstR);
-#ifndef ORVANE_SCALAR_ONLY
-    switch (activeCpuLevel()) {
-    case CpuLevel::avx512: blitSpriteRowsAvx512(source, sprite.width, target, screen.width, width, rows); return;
-    case CpuLevel::avx2: blitSpriteRowsAvx2(source, sprite.width, target, screen.width, width, rows); return;
-    case CpuLevel::sse2: blitSpriteRowsSse2(source, sprite.width, target, screen.width, width, rows); return;
-    case CpuLevel::scalar: break;
-    }
-#endif
-    blitSpriteRowsScalar(source, sprite.width, target, screen.width, width, rows);
+    chooseVariant(spriteBlitVariants(), activeCpuLevel())(source, sprite.width, target, screen.width, width, rows);
 }
 
 } // namespace orvane

@@ -1,6 +1,8 @@
-// The sprite blit with AVX2: eight words at a time, transparent lanes blended back
-// from the page (a blend and a plain store run faster than a masked store here).
+// The sprite blit's primitives with AVX2: eight words at a time, transparent lanes
+// blended back from the page (a blend and a plain store run faster than a masked
+// store here); the loop itself is sprite_blit_lanes.inc.
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -8,33 +10,45 @@
 
 namespace orvane {
 
-__attribute__((target("avx2"))) void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target,
-                                                        int targetStride, int width, int rows)
+namespace {
+
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
+
+using V = __m256i;
+using M = __m256i;
+constexpr int kLanes = 8;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+// All ones in the lanes whose alpha byte is 0.
+ORVANE_PRIMITIVE M alphaLanes(V p)
 {
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i zero = _mm256_setzero_si256();
-    for (int r = 0; r < rows; ++r) {
-        const Pixel* s = source + std::ptrdiff_t{r} * sourceStride;
-        Pixel* t = target + std::ptrdiff_t{r} * targetStride;
-        int k = 0;
-        for (; k + 8 <= width; k += 8) {
-            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + k));
-            const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(p, alpha), zero);
-            const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(transparent));
-            if (lanes == 0xFF)
-                continue; // nothing to store: a quick skip over transparent runs
-            __m256i out = p;
-            if (lanes != 0) {
-                const __m256i page = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + k));
-                out = _mm256_blendv_epi8(p, page, transparent);
-            }
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + k), out);
-        }
-        for (; k < width; ++k) {
-            if (s[k] >> 24 != 0)
-                t[k] = s[k];
-        }
-    }
+    return _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+                              _mm256_setzero_si256());
+}
+ORVANE_PRIMITIVE bool noneOpaque(M transparent) { return _mm256_movemask_ps(_mm256_castsi256_ps(transparent)) == 0xFF; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M transparent)
+{
+    V out = p;
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(transparent)) != 0)
+        out = _mm256_blendv_epi8(p, load(t), transparent);
+    _mm256_storeu_si256(reinterpret_cast<V*>(t), out);
+}
+// Masked-off lanes are neither read nor written, so nothing past the row is touched.
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
+{
+    const V lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const V p = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(t), _mm256_andnot_si256(alphaLanes(p), lanes), p);
+}
+
+#include "images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
 }
 
 } // namespace orvane

@@ -1,7 +1,9 @@
-// The sprite blit with AVX-512: sixteen words at a time, stored under a mask of the
-// lanes whose alpha byte is not 0, so transparent words are never touched. The
-// last few words of a row go through the same masked load and store.
+// The sprite blit's primitives with AVX-512: sixteen words at a time, stored under
+// a mask of the lanes whose alpha byte is not 0, so transparent words are never
+// touched; the last few words of a row go through the same masked load and store.
+// The loop itself is sprite_blit_lanes.inc.
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
 #include <immintrin.h>
 
@@ -9,29 +11,39 @@
 
 namespace orvane {
 
-__attribute__((target("avx512f,avx512bw,avx512dq,avx512vl"))) void
-blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+namespace {
+
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
+
+using V = __m512i;
+using M = __mmask16;
+constexpr int kLanes = 16;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
+// The lanes whose alpha byte is not 0.
+ORVANE_PRIMITIVE M alphaLanes(V p)
 {
-    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-    const int tail = width % 16;
-    const __mmask16 tailLanes = static_cast<__mmask16>((1u << tail) - 1u);
-    for (int r = 0; r < rows; ++r) {
-        const Pixel* s = source + std::ptrdiff_t{r} * sourceStride;
-        Pixel* t = target + std::ptrdiff_t{r} * targetStride;
-        int k = 0;
-        for (; k + 16 <= width; k += 16) {
-            const __m512i p = _mm512_loadu_si512(s + k);
-            const __mmask16 opaque = _mm512_test_epi32_mask(p, alpha);
-            if (opaque != 0)
-                _mm512_mask_storeu_epi32(t + k, opaque, p);
-        }
-        if (tail != 0) {
-            // Masked-off lanes are neither read nor written, so nothing past the row is touched.
-            const __m512i p = _mm512_maskz_loadu_epi32(tailLanes, s + k);
-            const __mmask16 opaque = _mm512_mask_test_epi32_mask(tailLanes, p, alpha);
-            _mm512_mask_storeu_epi32(t + k, opaque, p);
-        }
-    }
+    return _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return opaque == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque) { _mm512_mask_storeu_epi32(t, opaque, p); }
+// Masked-off lanes are neither read nor written, so nothing past the row is touched.
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
+{
+    const auto lanes = static_cast<__mmask16>((1u << n) - 1u);
+    const V p = _mm512_maskz_loadu_epi32(lanes, s);
+    _mm512_mask_storeu_epi32(t, _mm512_mask_test_epi32_mask(lanes, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u))),
+                             p);
+}
+
+#include "images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
 }
 
 } // namespace orvane

@@ -4,6 +4,8 @@
 
 #include <orvane/video/screen.h>
 
+#include "video/cpu_targets.h"
+
 namespace orvane {
 
 // Copies rows x width sprite words from source to target, row r of the sprite
@@ -13,11 +15,26 @@ namespace orvane {
 // words end unchanged (a fast path may read and rewrite them with their own value).
 void blitSpriteRowsScalar(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
-#ifndef ORVANE_SCALAR_ONLY
-// Need the matching CpuLevel (video/cpu.h): sse2, avx2, avx512.
+// The scalar rule for one short run of words, for the ends of the fast paths' rows.
+inline void blitWordsScalar(const Pixel* source, Pixel* target, int words)
+{
+    for (int k = 0; k < words; ++k)
+        if (source[k] >> 24 != 0)
+            target[k] = source[k];
+}
+
+// The fast paths, each to run only at its level (video/cpu.h) or above; all are
+// one lane code (sprite_blit_lanes.inc) over each instruction set's primitives.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
-#endif
+void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
+
+using SpriteRowsRoutine = void (*)(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width,
+                                   int rows);
+
+// blitSpriteRowsScalar and the fast paths of this build, as the dispatcher, the
+// exactness tests and the benchmarks see them.
+Variants<SpriteRowsRoutine> spriteBlitVariants();
 
 } // namespace orvane

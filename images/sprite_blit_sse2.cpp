@@ -1,40 +1,46 @@
-// The sprite blit with SSE2: four words at a time, transparent lanes blended back
-// from the page.
+// The sprite blit's primitives with SSE2: four words at a time, transparent lanes
+// blended back from the page; the loop itself is sprite_blit_lanes.inc.
 #include "images/sprite_blit_paths.h"
+#include "video/cpu_targets.h"
 
-#include <immintrin.h>
+#include <emmintrin.h>
 
 #include <cstddef>
 
 namespace orvane {
 
-__attribute__((target("sse2"))) void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target,
-                                                        int targetStride, int width, int rows)
+namespace {
+
+#define ORVANE_LANES_TARGET ORVANE_TARGET_SSE2
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_SSE2 inline
+
+using V = __m128i;
+using M = __m128i;
+constexpr int kLanes = 4;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+// All ones in the lanes whose alpha byte is 0.
+ORVANE_PRIMITIVE M alphaLanes(V p)
 {
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i zero = _mm_setzero_si128();
-    for (int r = 0; r < rows; ++r) {
-        const Pixel* s = source + std::ptrdiff_t{r} * sourceStride;
-        Pixel* t = target + std::ptrdiff_t{r} * targetStride;
-        int k = 0;
-        for (; k + 4 <= width; k += 4) {
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-            const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(p, alpha), zero);
-            const int lanes = _mm_movemask_ps(_mm_castsi128_ps(transparent));
-            if (lanes == 0xF)
-                continue; // nothing to store: a quick skip over transparent runs
-            __m128i out = p;
-            if (lanes != 0) {
-                const __m128i page = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + k));
-                out = _mm_or_si128(_mm_and_si128(transparent, page), _mm_andnot_si128(transparent, p));
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k), out);
-        }
-        for (; k < width; ++k) {
-            if (s[k] >> 24 != 0)
-                t[k] = s[k];
-        }
-    }
+    return _mm_cmpeq_epi32(_mm_and_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u))), _mm_setzero_si128());
+}
+ORVANE_PRIMITIVE bool noneOpaque(M transparent) { return _mm_movemask_ps(_mm_castsi128_ps(transparent)) == 0xF; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M transparent)
+{
+    V out = p;
+    if (_mm_movemask_ps(_mm_castsi128_ps(transparent)) != 0)
+        out = _mm_or_si128(_mm_and_si128(transparent, load(t)), _mm_andnot_si128(transparent, p));
+    _mm_storeu_si128(reinterpret_cast<V*>(t), out);
+}
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScalar(s, t, n); }
+
+#include "images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
 }
 
 } // namespace orvane

@@ -1,6 +1,6 @@
 #include "fx/rotozoom_paths.h"
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,10 @@ using namespace orvane;
 
 namespace {
 
-struct Variant {
-    const char* name;
-    CpuLevel level;
-    RotozoomRoutine routine;
-};
+using RotozoomVariant = Variant<RotozoomRoutine>;
 
-void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
-
-const Variant kVariants[] = {
-    {"sse2", CpuLevel::sse2, drawRotozoomSse2},
-    {"avx2", CpuLevel::avx2, drawRotozoomAvx2},
-    {"avx512", CpuLevel::avx512, drawRotozoomAvx512},
-};
+// Every fast path of this build: the variants after the scalar one.
+Variants<RotozoomRoutine> fastPaths() { return rotozoomVariants().subspan(1); }
 
 // Textures shared by all cases, made once: random words (alpha bytes far apart, so
 // the upper channel's products wrap), the same made opaque, and alpha alternating
@@ -38,13 +26,14 @@ struct Textures {
     Textures()
     {
         std::mt19937 random(20240611);
-        anyAlpha = fixtures::randomImage(1024, 512, random);
-        opaque = fixtures::randomImage(1024, 512, random);
-        alternatingAlpha = fixtures::randomImage(1024, 512, random);
-        for (int y = 0; y < 512; ++y) {
-            for (int x = 0; x < 1024; ++x) {
-                opaque->pixels[y * 1024 + x] |= 0xFF000000;
-                Pixel& p = alternatingAlpha->pixels[y * 1024 + x];
+        constexpr int w = kRotozoomTextureWidth, h = kRotozoomTextureHeight;
+        anyAlpha = fixtures::randomImage(w, h, random);
+        opaque = fixtures::randomImage(w, h, random);
+        alternatingAlpha = fixtures::randomImage(w, h, random);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                opaque->pixels[y * w + x] |= 0xFF000000;
+                Pixel& p = alternatingAlpha->pixels[y * w + x];
                 p = (p & 0x00FFFFFF) | ((x + y) % 2 ? 0xFF000000 : 0);
             }
         }
@@ -108,7 +97,7 @@ Case makeCase(int i)
     return c;
 }
 
-class RotozoomPath : public testing::TestWithParam<Variant> {
+class RotozoomPath : public testing::TestWithParam<RotozoomVariant> {
 protected:
     void SetUp() override
     {
@@ -119,7 +108,7 @@ protected:
 
 TEST_P(RotozoomPath, MatchesTheScalarLoopOnRandomViewsAndTextures)
 {
-    const Variant& variant = GetParam();
+    const RotozoomVariant& variant = GetParam();
     for (int i = 0; i < 3000; ++i) {
         const Case c = makeCase(i);
         const Image& texture = textures().pick(c.texture);
@@ -146,12 +135,12 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopOnRandomViewsAndTextures)
 // x1 and y1 wrap to 0, and steps of 0 or of exactly one texel.
 TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
 {
-    const Variant& variant = GetParam();
+    const RotozoomVariant& variant = GetParam();
     const RotozoomSteps cases[] = {
-        {0, 0, 1023u << 16 | 0x8000, 511u << 16 | 0x8000},
+        {0, 0, kTexelColumnMask << 16 | 0x8000, kTexelRowMask << 16 | 0x8000},
         {1, -1, 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {65536, 0, 1022u << 16, 510u << 16},
-        {0, 65536, 1023u << 16 | 1, 0},
+        {65536, 0, (kTexelColumnMask - 1) << 16, (kTexelRowMask - 1) << 16},
+        {0, 65536, kTexelColumnMask << 16 | 1, 0},
         {-65536, -65536, 0, 0},
         {INT32_MIN, INT32_MAX, 0x80000000u, 0x7FFFFFFFu},
     };
@@ -167,21 +156,16 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFastPath, RotozoomPath, testing::ValuesIn(kVariants),
-                         [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
-
-struct LevelLimit {
-    CpuLevel previous;
-    explicit LevelLimit(CpuLevel limit) : previous(setCpuLevelLimit(limit)) {}
-    ~LevelLimit() { setCpuLevelLimit(previous); }
-};
+INSTANTIATE_TEST_SUITE_P(EveryFastPath, RotozoomPath, testing::ValuesIn(fastPaths()),
+                         [](const testing::TestParamInfo<RotozoomVariant>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(RotozoomDispatch, EachLevelRunsItsOwnVariant)
 {
     EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomScalar);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::sse2), drawRotozoomSse2);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::avx2), drawRotozoomAvx2);
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::avx512), drawRotozoomAvx512);
+    for (const RotozoomVariant& variant : rotozoomVariants())
+        EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
 }
 
 TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
@@ -191,8 +175,9 @@ TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
     RotozoomSteps steps;
     ASSERT_TRUE(rotozoomSteps(123.4f, 0.7f, -5, 9, &steps));
     drawRotozoomScalar(texture.pixels, steps, expected);
-    for (CpuLevel level : {CpuLevel::scalar, CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512}) {
-        const LevelLimit limit(level);
+    for (const RotozoomVariant& variant : rotozoomVariants()) {
+        const CpuLevel level = variant.level;
+        const fixtures::CpuLevelLimit limit(level);
         Screen actual(203, 77, 1, 32);
         drawRotozoom(texture, 123.4f, 0.7f, -5, 9, actual);
         EXPECT_EQ(fixtures::firstDifference(fixtures::pageWords(actual), fixtures::pageWords(expected), 203), "")

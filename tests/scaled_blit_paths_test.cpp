@@ -1,9 +1,10 @@
 // Every upscaler fast path against the plain scalar code, bit for bit, through
 // blitScaled with the processor level capped at the path's level and at scalar.
+#include "images/scaled_blit_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,10 @@ using namespace orvane;
 
 namespace {
 
-struct Variant {
-    const char* name;
-    CpuLevel level;
-};
+using fixtures::pick;
+using ScaledVariant = Variant<ScaleRowPaths>;
 
-const Variant kVariants[] = {{"sse2", CpuLevel::sse2}, {"avx2", CpuLevel::avx2}, {"avx512", CpuLevel::avx512}};
 const char* const kModeNames[] = {"doubling", "Scale2x", "Scale3x", "Eagle"};
-
-// Names the variant in test output instead of its bytes.
-void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
-
-int pick(std::mt19937& random, int low, int high)
-{
-    return std::uniform_int_distribution<int>(low, high)(random);
-}
 
 // An image of two or three colours, two of which differ only in alpha, laid out
 // either as independent random pixels or as random rectangles and diagonals, the
@@ -71,32 +58,15 @@ void paintImage(Image& image, std::mt19937& random)
     }
 }
 
-std::string firstDifference(const Screen& actual, const Screen& expected)
-{
-    const std::size_t words = static_cast<std::size_t>(actual.width) * actual.height * actual.pageCount;
-    for (std::size_t i = 0; i < words; ++i) {
-        if (actual.pageStore[i] != expected.pageStore[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "store word %zu: 0x%08X, expected 0x%08X", i, actual.pageStore[i],
-                          expected.pageStore[i]);
-            return text;
-        }
-    }
-    return "";
-}
-
-class ScaledBlitPaths : public testing::TestWithParam<Variant> {
+class ScaledBlitPaths : public testing::TestWithParam<ScaledVariant> {
 protected:
     void SetUp() override
     {
         if (cpuLevel() < GetParam().level)
             GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
-    void TearDown() override
-    {
-        setCpuLevelLimit(CpuLevel::avx512);
-        gScaleMode = 3;
-    }
+    void TearDown() override { gScaleMode = 3; }
+    const fixtures::CpuLevelLimit restore{CpuLevel::avx512};
 };
 
 // Case i seeds with i: an image from 1x1 to 40x40 (every twentieth case up to
@@ -129,7 +99,8 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
             blitScaled(image, expected);
             setCpuLevelLimit(GetParam().level);
             blitScaled(image, actual);
-            const std::string wrong = firstDifference(actual, expected);
+            const std::string wrong =
+                fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), pageWidth);
             ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", " << kModeNames[mode]
                                  << ", image " << image.width << "x" << image.height << ", page " << pageWidth << "x"
                                  << pageHeight << " (the middle page starts at word "
@@ -138,7 +109,9 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFastPath, ScaledBlitPaths, testing::ValuesIn(kVariants),
-                         [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFastPath, ScaledBlitPaths, testing::ValuesIn(scaledBlitVariants().subspan(1)),
+                         [](const testing::TestParamInfo<ScaledVariant>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

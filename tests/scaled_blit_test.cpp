@@ -1,6 +1,6 @@
 #include <orvane/images/scaled_blit.h>
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/cpu.h>
 
-#include "tests/support/fixtures.h"
+#include "tests/support/core_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,30 +22,8 @@ using namespace orvane;
 
 namespace {
 
-using RowsRoutine = void (*)(const Pixel*, int, Pixel*, int, int, int);
-
-struct Variant {
-    const char* name;
-    CpuLevel level;
-    RowsRoutine rows;
-};
-
-const Variant kVariants[] = {
-    {"sse2", CpuLevel::sse2, blitSpriteRowsSse2},
-    {"avx2", CpuLevel::avx2, blitSpriteRowsAvx2},
-    {"avx512", CpuLevel::avx512, blitSpriteRowsAvx512},
-};
-
-// Names the variant in test output instead of its bytes.
-void PrintTo(const Variant& variant, std::ostream* out)
-{
-    *out << variant.name;
-}
-
-int pick(std::mt19937& random, int low, int high)
-{
-    return std::uniform_int_distribution<int>(low, high)(random);
-}
+using fixtures::pick;
+using SpriteVariant = Variant<SpriteRowsRoutine>;
 
 // A sprite whose transparency comes in runs: each run picks its length (1 to 40
 // words) and its kind, so the vector lanes see all-transparent, all-opaque and
@@ -71,19 +49,7 @@ std::unique_ptr<Image> randomSprite(int width, int height, std::mt19937& random)
     return sprite;
 }
 
-std::string firstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected)
-{
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        if (actual[i] != expected[i]) {
-            char text[96];
-            std::snprintf(text, sizeof text, "buffer word %zu: 0x%08X, expected 0x%08X", i, actual[i], expected[i]);
-            return text;
-        }
-    }
-    return "";
-}
-
-class SpriteBlitPaths : public testing::TestWithParam<Variant> {
+class SpriteBlitPaths : public testing::TestWithParam<SpriteVariant> {
 protected:
     void SetUp() override
     {
@@ -114,10 +80,10 @@ TEST_P(SpriteBlitPaths, RowRoutineMatchesTheScalarOneOnRandomSprites)
         const int skip = pick(random, 0, sprite->width - std::max(width, 1)); // start inside a row
 
         blitSpriteRowsScalar(sprite->pixels + skip, sprite->width, expected.data() + guard, targetStride, width, rows);
-        GetParam().rows(sprite->pixels + skip, sprite->width, actual.data() + guard, targetStride, width, rows);
-        const std::string wrong = firstDifference(actual, expected);
+        GetParam().routine(sprite->pixels + skip, sprite->width, actual.data() + guard, targetStride, width, rows);
+        const std::string wrong = fixtures::firstDifference(actual, expected, targetStride);
         ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", " << width << "x" << rows
-                             << " words, target stride " << targetStride;
+                             << " words, target stride " << targetStride << ", " << guard << " guard words first";
     }
 }
 
@@ -129,10 +95,7 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
 {
     constexpr unsigned kFirstCase = 0;
     constexpr unsigned kCases = 1500;
-    struct LevelCap {
-        CpuLevel previous;
-        ~LevelCap() { setCpuLevelLimit(previous); }
-    } cap{setCpuLevelLimit(CpuLevel::avx512)};
+    const fixtures::CpuLevelLimit restore(CpuLevel::avx512);
 
     for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
         std::mt19937 random(number);
@@ -165,10 +128,8 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
         setCpuLevelLimit(GetParam().level);
         blitSprite(*sprite, x, y, actual);
 
-        const std::size_t storeWords = static_cast<std::size_t>(pageWidth) * pageHeight * 3;
-        const std::vector<Pixel> want(expected.pageStore, expected.pageStore + storeWords);
-        const std::vector<Pixel> got(actual.pageStore, actual.pageStore + storeWords);
-        const std::string wrong = firstDifference(got, want);
+        const std::string wrong =
+            fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), pageWidth);
         ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", sprite " << sprite->width << "x"
                              << sprite->height << " at (" << x << ", " << y << ") on a " << pageWidth << "x"
                              << pageHeight << " page (the middle page starts at word "
@@ -176,7 +137,9 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFastPath, SpriteBlitPaths, testing::ValuesIn(kVariants),
-                         [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachFastPath, SpriteBlitPaths, testing::ValuesIn(spriteBlitVariants().subspan(1)),
+                         [](const testing::TestParamInfo<SpriteVariant>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

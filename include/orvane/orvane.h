@@ -15,4 +15,5 @@
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/clock.h>
 #include <orvane/video/cpu.h>
+#include <orvane/video/present.h>
 #include <orvane/video/screen.h>

@@ -128,9 +128,10 @@ version=$upstream-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 runtime=$work/packages/liborvane0_${version}_$arch.deb
+core=$work/packages/liborvane-core0_${version}_$arch.deb
 dev=$work/packages/liborvane-dev_${version}_$arch.deb
 demo=$work/packages/orvane-demo_${version}_$arch.deb
-for deb in "$runtime" "$dev" "$demo"; do [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/packages")"; done
+for deb in "$runtime" "$core" "$dev" "$demo"; do [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/packages")"; done
 check_package() { # DEB DEPENDS-PATTERN PATHS...
     local deb=$1 depends_pattern=$2 contents depends
     shift 2
@@ -146,8 +147,12 @@ check_package() { # DEB DEPENDS-PATTERN PATHS...
 lib=usr/lib/$multiarch
 check_package "$runtime" 'libsdl1\.2debian' "$lib/liborvane.so.0" "$lib/liborvane.so.$upstream" \
     usr/share/doc/liborvane0/copyright usr/share/doc/liborvane0/changelog.Debian.gz
+# The drawing core needs nothing but the C++ runtime: no SDL.
+check_package "$core" 'libstdc\+\+6' "$lib/liborvane_core.so.0" "$lib/liborvane_core.so.$upstream" \
+    usr/share/doc/liborvane-core0/copyright
+if dpkg-deb -f "$core" Depends | grep -q sdl; then fail "liborvane-core0 depends on SDL"; fi
 check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.2-dev.*libsdl-mixer1\.2-dev" \
-    "$lib/liborvane.a" "$lib/liborvane.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
+    "$lib/liborvane.a" "$lib/liborvane.so" "$lib/liborvane_core.a" "$lib/liborvane_core.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
     usr/include/orvane/video/screen.h "$lib/cmake/Orvane/OrvaneConfig.cmake" \
     "$lib/cmake/Orvane/OrvaneTargets-static.cmake" "$lib/cmake/Orvane/OrvaneTargets-shared.cmake" \
     "$lib/pkgconfig/orvane.pc"
@@ -156,7 +161,9 @@ check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/fram
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \
     usr/share/orvane/data/music/hollowmere2.mp3 usr/share/man/man1/framework_test.1.gz \
     usr/share/man/man1/upscale.1.gz
-if dpkg-deb -c "$runtime" | grep -qE '\.a$|\.h$|/bin/'; then fail "liborvane0 holds more than the library"; fi
+for deb in "$runtime" "$core"; do
+    if dpkg-deb -c "$deb" | grep -qE '\.a$|\.h$|/bin/'; then fail "$(basename "$deb") holds more than its library"; fi
+done
 if dpkg-deb -c "$demo" | grep -qE 'liborvane|/include/'; then fail "orvane-demo holds library files"; fi
 
 lintian --fail-on error,warning "$work"/packages/*.deb >"$work/lintian.txt" 2>&1 ||
@@ -168,7 +175,7 @@ lintian --show-overrides "$work"/packages/*.deb 2>/dev/null | grep '^O:' || true
 # 7. Built from the unpacked packages: the CMake package picks the static
 # library when asked and the shared one by default, and the demo runs.
 root=$work/root
-for deb in "$runtime" "$dev" "$demo"; do dpkg-deb -x "$deb" "$root"; done
+for deb in "$runtime" "$core" "$dev" "$demo"; do dpkg-deb -x "$deb" "$root"; done
 consumer_by_cmake unpacked-static "$root/usr" static -DOrvane_SHARED_LIBS=OFF
 consumer_by_cmake unpacked-shared "$root/usr" shared
 run_launcher "$root/usr/bin/framework_test_fullscreen" "$root/$lib"

@@ -1,37 +1,18 @@
-// The test kit: images, surfaces, pages and data folders made on the spot.
+// The test kit: images, surfaces, pages and data folders made on the spot. The
+// part that needs no SDL is core_fixtures.h.
 #pragma once
 
-#include <orvane/images/image.h>
+#include "tests/support/core_fixtures.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 namespace fixtures {
 
 using namespace orvane;
-
-// An image of one colour.
-std::unique_ptr<Image> solidImage(int width, int height, Pixel colour);
-
-// An image of random words (every byte random, alpha included).
-std::unique_ptr<Image> randomImage(int width, int height, std::mt19937& random);
-
-// Fills the whole page store (every page) with a pattern no drawing produces by
-// chance, so that a test can require untouched words to keep it.
-void fillCanary(Screen& screen);
-Pixel canaryWord(std::size_t index);
-
-// The words of the current page, for comparisons.
-std::vector<Pixel> pageWords(const Screen& screen);
-
-// The index and both values of the first difference, or "" when equal.
-std::string firstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected, int width);
 
 // A folder under the system's temporary folder, removed with its contents.
 struct TempDir {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <orvane/export.h>
-#include <orvane/video/screen.h>
+#include <orvane/video/present.h>
 
 #include <csignal>
 #include <cstdint>

@@ -5,11 +5,15 @@
 
 namespace orvane {
 
+// Each processor family orders its own levels: on x86 scalar < sse2 < avx2 <
+// avx512, on 64-bit ARM scalar < neon. A level of the other family is never
+// detected, and as a cap (setCpuLevelLimit) it caps nothing.
 enum class CpuLevel {
     scalar, // the plain C++ routines only
     sse2,   // the x86-64 baseline
     avx2,   // with AVX2 (and the FMA-free parts of AVX it implies)
     avx512, // with AVX-512 F, BW, DQ and VL
+    neon,   // 64-bit ARM: Advanced SIMD, which every such processor has
 };
 
 // The widest level this processor supports, capped at the widest this build
@@ -24,7 +28,7 @@ ORVANE_API CpuLevel setCpuLevelLimit(CpuLevel limit);
 // The level the drawing routines use now: cpuLevel() under the current cap.
 ORVANE_API CpuLevel activeCpuLevel();
 
-// A readable name for a level: "scalar", "sse2", "avx2" or "avx512".
+// A readable name for a level: "scalar", "sse2", "avx2", "avx512" or "neon".
 ORVANE_API const char* cpuLevelName(CpuLevel level);
 
 } // namespace orvane

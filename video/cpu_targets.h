@@ -1,0 +1,64 @@
+// The fast paths' common ground: which instruction sets this build has, their
+// target attributes with the processor features behind them (named once here for
+// both the attributes and the detection in cpu.cpp), and the table of variants
+// each drawing operation keeps for its dispatcher, its exactness tests and its
+// benchmarks. Private to the framework, its tests and benchmarks.
+#pragma once
+
+#include <orvane/video/cpu.h>
+
+#include <span>
+
+// Defined when the x86 fast paths are in this build (CMake compiles their files
+// for x86 targets unless ORVANE_SCALAR_ONLY is set).
+#if !defined(ORVANE_SCALAR_ONLY) && (defined(__x86_64__) || defined(__i386__))
+#define ORVANE_X86_PATHS 1
+#endif
+
+// Defined when the NEON fast paths are in this build: on 64-bit ARM, where every
+// processor has NEON, so they need no target attribute and no run-time test
+// (CMake compiles their files for aarch64 targets unless ORVANE_SCALAR_ONLY is
+// set). Other processors, 32-bit ARM among them, run the scalar routines.
+#if !defined(ORVANE_SCALAR_ONLY) && defined(__aarch64__)
+#define ORVANE_NEON_PATHS 1
+#endif
+
+// Each level's features as name("feature"), joined by between: the attributes
+// join them into one string, the detection into one test.
+#define ORVANE_SSE2_FEATURES(name, between) name("sse2")
+#define ORVANE_AVX2_FEATURES(name, between) name("avx2")
+#define ORVANE_AVX512_FEATURES(name, between)                                                                          \
+    name("avx512f") between name("avx512bw") between name("avx512dq") between name("avx512vl")
+
+#define ORVANE_FEATURE_STRING(feature) feature
+
+// Whole functions compiled for a level; such a function may run only when
+// cpuLevel() is at least that level.
+#define ORVANE_TARGET_SSE2 __attribute__((target(ORVANE_SSE2_FEATURES(ORVANE_FEATURE_STRING, ","))))
+#define ORVANE_TARGET_AVX2 __attribute__((target(ORVANE_AVX2_FEATURES(ORVANE_FEATURE_STRING, ","))))
+#define ORVANE_TARGET_AVX512 __attribute__((target(ORVANE_AVX512_FEATURES(ORVANE_FEATURE_STRING, ","))))
+
+namespace orvane {
+
+// One way of running a drawing operation: the scalar routine or a fast path.
+template <typename Routine> struct Variant {
+    CpuLevel level;   // the least cpuLevel() it may run at
+    const char* name; // as in function, test and benchmark names: "Scalar", "Sse2", ...
+    Routine routine;
+};
+
+// An operation's variants in this build: the scalar one first, then its fast
+// paths by rising level.
+template <typename Routine> using Variants = std::span<const Variant<Routine>>;
+
+// The routine of the last variant whose level does not exceed level.
+template <typename Routine> Routine chooseVariant(Variants<Routine> variants, CpuLevel level)
+{
+    Routine chosen = variants.front().routine;
+    for (const Variant<Routine>& variant : variants)
+        if (variant.level <= level)
+            chosen = variant.routine;
+    return chosen;
+}
+
+} // namespace orvane

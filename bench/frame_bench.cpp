@@ -69,7 +69,7 @@ void BM_FrameAt29sScalar(benchmark::State& state) { runFrame(state, CpuLevel::sc
 
 } // namespace
 
-std::uint32_t ticks() { return kFrameTime; }
+std::uint32_t orvane::ticks() { return kFrameTime; }
 
 BENCHMARK(BM_FrameAt29s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAt29sScalar)->Unit(benchmark::kMillisecond);

@@ -85,7 +85,7 @@ else
     tar -C "$root" --exclude='./build*' -cf - . | tar -C "$src" -xf -
 fi
 
-targets=(orvane_tests orvane_clock_tests orvane_allocation_tests framework_test framework_test_fullscreen
+targets=(orvane_core_tests orvane_tests orvane_clock_tests orvane_allocation_tests framework_test framework_test_fullscreen
     orvane_sdl_recorder)
 configured=" "
 build() { # preset: configures once, then builds only what the fast tests run
@@ -103,7 +103,7 @@ KILLER=""
 run_suite() {
     local dir=$src/build/$1 log=$logs/test.log
     local program binary
-    for binary in orvane_tests orvane_clock_tests orvane_allocation_tests; do
+    for binary in orvane_core_tests orvane_tests orvane_clock_tests orvane_allocation_tests; do
         if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 "$dir/tests/$binary" --gtest_fail_fast \
             --gtest_brief=1 >"$log" 2>&1; then
             KILLER="$binary: $(grep -m 1 -oE '^\[  FAILED  \] [^ ]+' "$log" | cut -c 14- || true)"

@@ -19,7 +19,7 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 mkdir -p "$cache"
 # The compat library, and SDL2's runtime when the system lacks it.
 packages=(libsdl1.2-compat)
-ldconfig -p | grep -q 'libSDL2-2\.0\.so\.0 ' || packages+=(libsdl2-2.0-0)
+ldconfig -p | grep 'libSDL2-2\.0\.so\.0 ' >/dev/null || packages+=(libsdl2-2.0-0)
 download() { (cd "$cache" && apt-get download "$1" >/dev/null 2>"$cache/download.log"); }
 for package in "${packages[@]}"; do
     # Kept from an earlier run, or left in apt's cache; else from the mirror, once

@@ -206,7 +206,9 @@ cases+=(
 
 # Under the sanitizers memory is theirs to count.
 measure_memory=1
-ldd "$program" | grep -q 'lib[at]san' && measure_memory=
+# Not grep -q: stopping early would break ldd's pipe, and under pipefail a
+# sanitizer build would go unrecognised.
+ldd "$program" | grep 'lib[at]san' >/dev/null && measure_memory=
 # Starts the program as the case says, under GNU time for its peak memory; sets
 # PID to the program's own process.
 start() {

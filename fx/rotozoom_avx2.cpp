@@ -60,16 +60,25 @@ ORVANE_PRIMITIVE V spreadBlueGreen(V p)
 // blue * 1 + green * 256 in each 32-bit lane.
 ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return _mm256_madd_epi16(bg, _mm256_set1_epi32(256 << 16 | 1)); }
 
-ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
+// All four gathers go out before any of their words are sorted, so that their
+// reads overlap.
+#define ORVANE_LANES_GATHER_SQUARES
+ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
 {
     // Pairs for lanes 0, 1, 4, 5 in one gather and 2, 3, 6, 7 in the other, so
     // that picking even and odd words per 128-bit half restores the order.
-    const V order = _mm256_permutevar8x32_epi32(i, _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7));
+    const V order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const V t = _mm256_permutevar8x32_epi32(top, order);
+    const V b = _mm256_permutevar8x32_epi32(bottom, order);
     const auto* pairs = reinterpret_cast<const long long*>(texture);
-    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(order), 4));
-    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(order, 1), 4));
-    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m256 topA = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(t), 4));
+    const __m256 bottomA = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_castsi256_si128(b), 4));
+    const __m256 topB = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(t, 1), 4));
+    const __m256 bottomB = _mm256_castsi256_ps(_mm256_i32gather_epi64(pairs, _mm256_extracti128_si256(b, 1), 4));
+    p00 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(2, 0, 2, 0)));
+    p10 = _mm256_castps_si256(_mm256_shuffle_ps(topA, topB, _MM_SHUFFLE(3, 1, 3, 1)));
+    p01 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(2, 0, 2, 0)));
+    p11 = _mm256_castps_si256(_mm256_shuffle_ps(bottomA, bottomB, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 ORVANE_PRIMITIVE void transpose(V r[kLanes])

@@ -65,14 +65,21 @@ ORVANE_PRIMITIVE V spreadBlueGreen(V p)
 // blue * 1 + green * 256 in each 32-bit lane.
 ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return _mm512_madd_epi16(bg, _mm512_set1_epi32(256 << 16 | 1)); }
 
-ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
+// All four gathers go out before any of their words are sorted, so that their
+// reads overlap.
+#define ORVANE_LANES_GATHER_SQUARES
+ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
 {
     const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const V odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
-    const V a = _mm512_i32gather_epi64(_mm512_castsi512_si256(i), texture, 4);
-    const V b = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(i, 1), texture, 4);
-    left = _mm512_permutex2var_epi32(a, even, b);
-    right = _mm512_permutex2var_epi32(a, odd, b);
+    const V topA = _mm512_i32gather_epi64(_mm512_castsi512_si256(top), texture, 4);
+    const V bottomA = _mm512_i32gather_epi64(_mm512_castsi512_si256(bottom), texture, 4);
+    const V topB = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(top, 1), texture, 4);
+    const V bottomB = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(bottom, 1), texture, 4);
+    p00 = _mm512_permutex2var_epi32(topA, even, topB);
+    p10 = _mm512_permutex2var_epi32(topA, odd, topB);
+    p01 = _mm512_permutex2var_epi32(bottomA, even, bottomB);
+    p11 = _mm512_permutex2var_epi32(bottomA, odd, bottomB);
 }
 
 ORVANE_PRIMITIVE void transpose(V r[kLanes])

@@ -180,7 +180,7 @@ TEST_F(LoadImageTest, BlueFirstBmpComesOutWithTheRightColours)
 // grey+alpha pair labelled red and green) and a palette's one transparent entry.
 struct KeyedCase {
     const char* name;
-    fixtures::PngSpec spec;
+    fixtures::PngPicture picture;
     std::vector<Pixel> expected;
 };
 
@@ -211,7 +211,7 @@ TEST_F(LoadImageTest, ColourKeysBecomeAlphaZeroAndGreyStaysGrey)
     };
     for (const KeyedCase& c : cases) {
         const auto path = dir.path / "keyed.png";
-        fixtures::writePngFile(path, c.spec);
+        fixtures::writePngFile(path, c.picture);
         std::unique_ptr<Image> image = loadImage(path.c_str());
         ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
         ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
@@ -259,9 +259,9 @@ TEST_F(LoadImageTest, CmykAndYcckJpegsComeOutInTheirTrueColours)
 
 TEST_F(LoadImageTest, RefusesADeclaredSizeBeyondTheLimitBeforeDecoding)
 {
-    fixtures::PngSpec spec{5, 3, 2, 8, std::vector<std::uint16_t>(45, 7), {}, {}};
+    fixtures::PngPicture picture{5, 3, 2, 8, std::vector<std::uint16_t>(45, 7), {}, {}};
     const auto path = dir.path / "wide.png";
-    fixtures::writePngFile(path, spec);
+    fixtures::writePngFile(path, picture);
     EXPECT_NE(loadImage(path.c_str(), 5, 3), nullptr);
     EXPECT_EQ(loadImage(path.c_str(), 4, 3), nullptr);
     EXPECT_NE(std::string(SDL_GetError()).find("5x3"), std::string::npos) << SDL_GetError();

@@ -8,7 +8,7 @@
 
 namespace fixtures {
 
-void writePngFile(const std::filesystem::path& path, const PngSpec& spec)
+void writePngFile(const std::filesystem::path& path, const PngPicture& picture)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
@@ -20,18 +20,18 @@ void writePngFile(const std::filesystem::path& path, const PngSpec& spec)
         FAIL() << "libpng could not write " << path;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.bitDepth, picture.colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (std::size_t i = 0; i + 2 < picture.palette.size(); i += 3)
+        palette.push_back({picture.palette[i], picture.palette[i + 1], picture.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     png_color_16 key{};
     std::vector<png_byte> alphas;
-    if (spec.trns) {
-        const std::vector<std::uint16_t>& t = *spec.trns;
-        if (spec.colourType == 3) {
+    if (picture.trns) {
+        const std::vector<std::uint16_t>& t = *picture.trns;
+        if (picture.colourType == 3) {
             alphas.assign(t.begin(), t.end());
             png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
         } else {
@@ -43,25 +43,25 @@ void writePngFile(const std::filesystem::path& path, const PngSpec& spec)
         }
     }
     png_write_info(png, info);
-    const int channels = spec.colourType == 2 ? 3 : spec.colourType == 4 ? 2 : spec.colourType == 6 ? 4 : 1;
-    const std::size_t perRow = static_cast<std::size_t>(spec.width) * channels;
+    const int channels = picture.colourType == 2 ? 3 : picture.colourType == 4 ? 2 : picture.colourType == 6 ? 4 : 1;
+    const std::size_t perRow = static_cast<std::size_t>(picture.width) * channels;
     std::vector<png_byte> row;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < picture.height; ++y) {
         row.clear();
-        const std::uint16_t* in = spec.samples.data() + perRow * y;
-        if (spec.bitDepth == 16) {
+        const std::uint16_t* in = picture.samples.data() + perRow * y;
+        if (picture.bitDepth == 16) {
             for (std::size_t i = 0; i < perRow; ++i) {
                 row.push_back(static_cast<png_byte>(in[i] >> 8));
                 row.push_back(static_cast<png_byte>(in[i]));
             }
-        } else if (spec.bitDepth == 8) {
+        } else if (picture.bitDepth == 8) {
             row.assign(in, in + perRow);
         } else {
             // Packed samples, the first in the high bits.
-            row.assign((perRow * spec.bitDepth + 7) / 8, 0);
+            row.assign((perRow * picture.bitDepth + 7) / 8, 0);
             for (std::size_t i = 0; i < perRow; ++i) {
-                const std::size_t bit = i * spec.bitDepth;
-                row[bit / 8] |= static_cast<png_byte>(in[i] << (8 - spec.bitDepth - bit % 8));
+                const std::size_t bit = i * picture.bitDepth;
+                row[bit / 8] |= static_cast<png_byte>(in[i] << (8 - picture.bitDepth - bit % 8));
             }
         }
         png_write_row(png, row.data());

@@ -14,7 +14,7 @@ namespace fixtures {
 // right, as 16-bit values for a 16-bit file. trns, when given, is the tRNS chunk's
 // values: the key's samples for grey or RGB, the alphas for a palette. palette
 // holds RGB triples.
-struct PngSpec {
+struct PngPicture {
     int width = 1, height = 1;
     int colourType = 2;
     int bitDepth = 8;
@@ -22,7 +22,7 @@ struct PngSpec {
     std::optional<std::vector<std::uint16_t>> trns;
     std::vector<std::uint8_t> palette;
 };
-void writePngFile(const std::filesystem::path& path, const PngSpec& spec);
+void writePngFile(const std::filesystem::path& path, const PngPicture& picture);
 
 // A 4-channel JPEG as Adobe software writes it: inverted inks (255 is no ink) in
 // an Adobe marker's transform, YCCK when ycck, else plain CMYK; every pixel the

@@ -175,7 +175,7 @@ bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conve
 {
     if (!chooseBySurface(surface, c))
         return false;
-    const int bytes = surface.format->BytesPerPixel;
+    const int bytes = c.bytesPerPixel;
     const char* expected = nullptr;
     if (header.format == ImageFormat::kJpeg && header.jpegComponents == 4) {
         c.rule = Rule::kCmyk;
@@ -192,7 +192,7 @@ bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conve
         c.key[1] = static_cast<std::uint8_t>(header.keyGreen >> drop);
         c.key[2] = static_cast<std::uint8_t>(header.keyBlue >> drop);
         c.rule = Rule::kRgbKeyed;
-        expected = c.bytesPerPixel == 3 && redFirst(*surface.format) ? nullptr : "RGB with a colour key";
+        expected = bytes == 3 && redFirst(*surface.format) ? nullptr : "RGB with a colour key";
     } else if (c.rule == Rule::kGrey && (surface.flags & SDL_SRCCOLORKEY)) {
         // A palette with one transparent entry.
         c.rule = Rule::kGreyKeyed;

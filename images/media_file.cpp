@@ -28,14 +28,9 @@ const char* kindOfFile(mode_t mode)
     return "of an unknown kind";
 }
 
-std::string tooLarge()
-{
-    return "file of more than " + std::to_string(kMediaFileMaxBytes) + " bytes";
-}
+std::string notRegular(mode_t mode) { return std::string("not a regular file but ") + kindOfFile(mode); }
 
-} // namespace
-
-namespace {
+std::string tooLarge() { return "file of more than " + std::to_string(kMediaFileMaxBytes) + " bytes"; }
 
 // Closes the file however the read ends, an allocation failure included.
 struct Descriptor {
@@ -53,7 +48,7 @@ bool readWhole(const char* path, std::vector<std::uint8_t>& bytes, std::string& 
     // Not even opened when it is no regular file: opening some devices acts on them.
     struct stat status {};
     if (stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
-        error = std::string("not a regular file but ") + kindOfFile(status.st_mode);
+        error = notRegular(status.st_mode);
         return false;
     }
     // The name may have been pointed elsewhere since, so the file opened is checked
@@ -69,7 +64,7 @@ bool readWhole(const char* path, std::vector<std::uint8_t>& bytes, std::string& 
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        error = std::string("not a regular file but ") + kindOfFile(status.st_mode);
+        error = notRegular(status.st_mode);
         return false;
     }
     if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMediaFileMaxBytes) {

@@ -25,24 +25,6 @@ CpuLevel detect()
 #endif
 }
 
-// A level's place in this processor family's order; the other family's levels
-// order above all of them, so that capping at one changes nothing.
-int rank(CpuLevel level)
-{
-    switch (level) {
-    case CpuLevel::scalar: return 0;
-#if defined(__aarch64__)
-    case CpuLevel::neon: return 1;
-#else
-    case CpuLevel::sse2: return 1;
-    case CpuLevel::avx2: return 2;
-    case CpuLevel::avx512: return 3;
-#endif
-    default: break;
-    }
-    return 4;
-}
-
 CpuLevel gCpuLevelLimit = CpuLevel::avx512;
 
 } // namespace
@@ -60,7 +42,7 @@ CpuLevel setCpuLevelLimit(CpuLevel limit)
     return previous;
 }
 
-CpuLevel activeCpuLevel() { return rank(cpuLevel()) <= rank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit; }
+CpuLevel activeCpuLevel() { return levelRank(cpuLevel()) <= levelRank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit; }
 
 const char* cpuLevelName(CpuLevel level)
 {

@@ -40,6 +40,25 @@
 
 namespace orvane {
 
+// A level's place in this processor family's order; the other family's levels
+// rank above all of them, so that capping at one changes nothing. Both the
+// level cap and the choice of a variant compare levels by it.
+constexpr int levelRank(CpuLevel level)
+{
+    switch (level) {
+    case CpuLevel::scalar: return 0;
+#if defined(__aarch64__)
+    case CpuLevel::neon: return 1;
+#else
+    case CpuLevel::sse2: return 1;
+    case CpuLevel::avx2: return 2;
+    case CpuLevel::avx512: return 3;
+#endif
+    default: break;
+    }
+    return 4;
+}
+
 // One way of running a drawing operation: the scalar routine or a fast path.
 template <typename Routine> struct Variant {
     CpuLevel level;   // the least cpuLevel() it may run at
@@ -56,7 +75,7 @@ template <typename Routine> Routine chooseVariant(Variants<Routine> variants, Cp
 {
     Routine chosen = variants.front().routine;
     for (const Variant<Routine>& variant : variants)
-        if (variant.level <= level)
+        if (levelRank(variant.level) <= levelRank(level))
             chosen = variant.routine;
     return chosen;
 }

@@ -23,6 +23,10 @@ namespace orvane {
 namespace {
 
 #define ORVANE_LANES_TARGET
+// Every texel read waits for its address to cross from the vector to the integer
+// registers: a chain of latency longer than the small cores that run this code
+// can hide behind one group's arithmetic.
+#define ORVANE_LANES_READ_AHEAD
 #define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
 
 using V = uint32x4_t;

@@ -8,9 +8,11 @@
 #
 # Usage: tools/mutants.sh [--preset PRESET] [--list FILE] [--keep] [NAME...]
 #   NAME...          only these mutants (default: all)
-#   --preset PRESET  build every mutant with PRESET (release or scalar-only)
-#                    instead of the one its entry names (a fault in a fast path
-#                    is not built at all by scalar-only, and so survives there)
+#   --preset PRESET  build every mutant with PRESET (release, scalar-only or
+#                    aarch64) instead of the one its entry names (a fault in a
+#                    fast path is not built at all by scalar-only, and so survives
+#                    there; aarch64 builds and runs only the core's tests, under
+#                    qemu)
 #   --list FILE      another list of mutants
 #   --keep           keep the scratch copy and its logs
 # Exit status: 0 when every mutant is killed or survives as listed equivalent, 1
@@ -95,22 +97,30 @@ build() { # preset: configures once, then builds only what the fast tests run
             { echo "mutants.sh: cannot configure $preset; see $logs/configure-$preset.log" >&2; keep=1; exit 2; }
         configured+="$preset "
     fi
-    cmake --build "$src/build/$preset" -j2 --target "${targets[@]}" >"$logs/build.log" 2>&1
+    if [ "$preset" = aarch64 ]; then
+        cmake --build "$src/build/$preset" -j2 --target orvane_core_tests >"$logs/build.log" 2>&1
+    else
+        cmake --build "$src/build/$preset" -j2 --target "${targets[@]}" >"$logs/build.log" 2>&1
+    fi
 }
 
 # The fast part of the suite; on failure KILLER names the test that failed.
 KILLER=""
 run_suite() {
     local dir=$src/build/$1 log=$logs/test.log
-    local program binary
-    for binary in orvane_core_tests orvane_tests orvane_clock_tests orvane_allocation_tests; do
-        if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 "$dir/tests/$binary" --gtest_fail_fast \
+    local program binary binaries=(orvane_core_tests orvane_tests orvane_clock_tests orvane_allocation_tests)
+    local emulator=()
+    # The cross build holds the core alone, run under qemu as ctest runs it.
+    [ "$1" = aarch64 ] && binaries=(orvane_core_tests) emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+    for binary in "${binaries[@]}"; do
+        if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 "${emulator[@]}" "$dir/tests/$binary" --gtest_fail_fast \
             --gtest_brief=1 >"$log" 2>&1; then
             KILLER="$binary: $(grep -m 1 -oE '^\[  FAILED  \] [^ ]+' "$log" | cut -c 14- || true)"
             [ "$KILLER" = "$binary: " ] && KILLER="$binary: crashed or timed out"
             return 1
         fi
     done
+    [ "$1" = aarch64 ] && return 0
     for program in framework_test framework_test_fullscreen; do
         if ! timeout 180 "$src/tests/e2e/window_test.sh" "$dir/$program" "$src/data" "$logs/$program.png" \
             "$dir/tests/liborvane_sdl_recorder.so" >"$log" 2>&1; then

@@ -60,23 +60,27 @@ consumer_by_pkg_config() { # NAME PREFIX KIND SOURCE
     c++ -std=c++17 "${warnings[@]}" -o "$work/$name" "$source" $flags || fail "pkg-config consumer $name did not build"
 }
 
+# Every way a consumer finds one install: CMake (alone, and after its own
+# PkgConfig::SDL) and pkg-config.
+consumers_of_install() { # KIND PREFIX
+    local kind=$1 prefix=$2
+    consumer_by_cmake "$kind-cmake" "$prefix" "$kind"
+    consumer_by_cmake "$kind-cmake-own-sdl" "$prefix" "$kind" -DCONSUMER_OWN_SDL=ON
+    consumer_by_pkg_config "$kind-pkg-config" "$prefix" "$kind" "$consumer_dir/consumer.cpp"
+    run_consumer "$work/$kind-pkg-config" "$prefix" "$kind" "pkg-config consumer $kind-pkg-config"
+}
+
 # 1. The static install.
 static=$work/static
 cmake --install "$build_dir" --prefix "$static" >/dev/null
-consumer_by_cmake static-cmake "$static" static
-consumer_by_cmake static-cmake-own-sdl "$static" static -DCONSUMER_OWN_SDL=ON
-consumer_by_pkg_config static-pkg-config "$static" static "$consumer_dir/consumer.cpp"
-run_consumer "$work/static-pkg-config" "$static" static "pkg-config consumer static-pkg-config"
+consumers_of_install static "$static"
 
 # 2. The packages, and the shared install from their shared build tree.
 "$source_dir/tools/package.sh" "$work/packages" "$work" >"$work/package.log" 2>&1 ||
     fail "tools/package.sh failed: $(tail -n 30 "$work/package.log")"
 shared=$work/shared
 cmake --install "$work/package-shared" --prefix "$shared" >/dev/null
-consumer_by_cmake shared-cmake "$shared" shared
-consumer_by_cmake shared-cmake-own-sdl "$shared" shared -DCONSUMER_OWN_SDL=ON
-consumer_by_pkg_config shared-pkg-config "$shared" shared "$consumer_dir/consumer.cpp"
-run_consumer "$work/shared-pkg-config" "$shared" shared "pkg-config consumer shared-pkg-config"
+consumers_of_install shared "$shared"
 
 # 3. The README's example, exactly as printed, against both installs.
 # shellcheck disable=SC2016 # backquotes of a Markdown fence, not a command

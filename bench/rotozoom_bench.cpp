@@ -1,7 +1,7 @@
 // The rotozoomer at the demo's sizes: each of our paths and pixman's bilinear
 // affine composite, at angles that change every frame and at fixed ones.
 // The page limits (memset and memcpy of a page) are in present_bench.cpp.
-#include "fx/rotozoom_paths.h"
+#include "core/fx/rotozoom_paths.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>

@@ -1,7 +1,7 @@
 // The upscaler in each mode on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
 // same factor.
-#include "images/scaled_blit_paths.h"
+#include "core/images/scaled_blit_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
 

@@ -1,7 +1,7 @@
 // The sprite blit: the 53 sprites of the scene at 29 s, ours (chosen by the CPU and
 // each path forced) against SDL 1.2's RLE colour-key blit of the same sprite, on
 // the demo's sprite and on one of its size with scattered transparency.
-#include "images/sprite_blit_paths.h"
+#include "core/images/sprite_blit_paths.h"
 #include <orvane/images/image_loader.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/cpu.h>

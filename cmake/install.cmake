@@ -40,7 +40,8 @@ foreach(library IN LISTS ORVANE_LIBRARIES)
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT development
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endforeach()
-install(DIRECTORY include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(DIRECTORY core/include/orvane media/include/orvane sdl/include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT development)
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
         FILE OrvaneTargets-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)
@@ -133,7 +134,7 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # dpkg-shlibdeps finds our own libraries for the demo where they are built; the
 # demo's Depends on the runtime packages come from the component dependencies.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/core ${PROJECT_BINARY_DIR}/sdl)
 if(BUILD_SHARED_LIBS)
   set(CPACK_COMPONENTS_ALL ${ORVANE_RUNTIME_COMPONENTS} development demo)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS ${ORVANE_RUNTIME_COMPONENTS})

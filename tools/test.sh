@@ -22,19 +22,19 @@ run_fuzzers() {
     echo "== fuzz: configure, build, fuzz" >&2
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j"$(nproc)"
-    local work name
+    local work name max_len layer
     work=$(mktemp -d)
-    for target in surface_to_image:4096 image_file:20000 drawing:4096 soundtrack:8192; do
-        name=${target%:*}
+    while read -r name max_len layer; do
+        case $name in '' | '#'*) continue ;; esac
         mkdir "$work/$name"
         cp fuzz/corpus/"$name"/* "$work/$name/"
         if [ -d fuzz/regressions/"$name" ]; then cp fuzz/regressions/"$name"/* "$work/$name/"; fi
         ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=0 "build-fuzz/fuzz/fuzz_$name" \
-            -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -max_len="${target#*:}" -rss_limit_mb=2560 \
-            -close_fd_mask=2 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work/$name" >"$work/$name.log" 2>&1 ||
-            { tail -n 60 "$work/$name.log"; echo "FAIL: fuzz_$name; the input is kept in build-fuzz/" >&2; exit 1; }
+            -max_total_time="${FUZZ_SECONDS:-60}" -timeout=10 -max_len="$max_len" -rss_limit_mb=2560 \
+            -close_fd_mask=2 -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work/$name" </dev/null >"$work/$name.log" 2>&1 ||
+            { tail -n 60 "$work/$name.log"; echo "FAIL: fuzz_$name ($layer); the input is kept in build-fuzz/" >&2; exit 1; }
         echo "fuzz_$name: $(grep -E '^stat::(number_of_executed_units|new_units_added)' "$work/$name.log" | tr '\n' ' ')"
-    done
+    done <fuzz/targets.txt
     rm -rf "$work"
 }
 

@@ -6,9 +6,10 @@
 #include <orvane/images/image.h>
 
 #include "tests/support/cpu_level_limit.h"
-#include "video/cpu_targets.h"
+#include "core/video/cpu_targets.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -25,6 +26,15 @@ template <typename Routine> void PrintTo(const Variant<Routine>& variant, std::o
 namespace fixtures {
 
 using namespace orvane;
+
+// A folder under the system's temporary folder, removed with its contents.
+struct TempDir {
+    std::filesystem::path path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
 
 // A number from low to high, both included.
 int pick(std::mt19937& random, int low, int high);

@@ -13,20 +13,6 @@ using namespace orvane;
 
 namespace fixtures {
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 ScopedChdir::ScopedChdir(const std::filesystem::path& to) : previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(to);

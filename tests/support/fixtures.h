@@ -14,15 +14,6 @@ namespace fixtures {
 
 using namespace orvane;
 
-// A folder under the system's temporary folder, removed with its contents.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
-
 // Changes the working directory for the lifetime of the object.
 struct ScopedChdir {
     std::filesystem::path previous;

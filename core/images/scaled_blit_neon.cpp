@@ -1,0 +1,62 @@
+// The upscaler's row paths with NEON: four source pixels at a time, the same
+// compare-and-select as the x86 paths. NEON's interleaving stores put the pairs
+// and triples of sub-pixels into page order in one instruction each. Every 64-bit
+// ARM processor has NEON, so no target attribute is needed.
+#include "core/images/scaled_blit_paths.h"
+
+#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+
+#include <arm_neon.h>
+
+namespace orvane {
+
+namespace {
+
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
+#define ORVANE_LANES_TARGET
+
+using V = uint32x4_t;
+using M = uint32x4_t; // all ones in the lanes that are set
+constexpr std::int64_t kLanes = 4;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
+ORVANE_PRIMITIVE M eq(V a, V b) { return vceqq_u32(a, b); }
+ORVANE_PRIMITIVE M both(M a, M b) { return vandq_u32(a, b); }
+ORVANE_PRIMITIVE M either(M a, M b) { return vorrq_u32(a, b); }
+ORVANE_PRIMITIVE M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
+// Lanes of a where mask is set, of b elsewhere.
+ORVANE_PRIMITIVE V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
+
+// Page words a0 b0 a1 b1 ... from p on.
+ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b) { vst2q_u32(p, (uint32x4x2_t{{a, b}})); }
+
+// Page words a0 b0 c0 a1 b1 c1 ... from p on.
+ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c) { vst3q_u32(p, (uint32x4x3_t{{a, b, c}})); }
+
+#include "core/images/scaled_blit_lanes.inc"
+
+} // namespace
+
+std::int64_t scaleRowDoublingNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
+{
+    return scaleRowLanes<Rule::doubling>(row, first, end);
+}
+
+std::int64_t scaleRowScale2xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
+{
+    return scaleRowLanes<Rule::scale2x>(row, first, end);
+}
+
+std::int64_t scaleRowScale3xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
+{
+    return scaleRowLanes<Rule::scale3x>(row, first, end);
+}
+
+std::int64_t scaleRowEagleNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
+{
+    return scaleRowLanes<Rule::eagle>(row, first, end);
+}
+
+} // namespace orvane
+
+#endif // ORVANE_NEON_PATHS

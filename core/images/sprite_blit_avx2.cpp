@@ -1,0 +1,58 @@
+// The sprite blit's primitives with AVX2: eight words at a time, transparent lanes
+// blended back from the page (a blend and a plain store run faster than a masked
+// store here); the loop itself is sprite_blit_lanes.inc.
+#include "core/images/sprite_blit_paths.h"
+#include "core/video/cpu_targets.h"
+
+#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+namespace orvane {
+
+namespace {
+
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
+
+using V = __m256i;
+using M = __m256i;
+constexpr int kLanes = 8;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+// All ones in the lanes whose alpha byte is 0.
+ORVANE_PRIMITIVE M alphaLanes(V p)
+{
+    return _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+                              _mm256_setzero_si256());
+}
+ORVANE_PRIMITIVE bool noneOpaque(M transparent) { return _mm256_movemask_ps(_mm256_castsi256_ps(transparent)) == 0xFF; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M transparent)
+{
+    V out = p;
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(transparent)) != 0)
+        out = _mm256_blendv_epi8(p, load(t), transparent);
+    _mm256_storeu_si256(reinterpret_cast<V*>(t), out);
+}
+// Masked-off lanes are neither read nor written, so nothing past the row is touched.
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
+{
+    const V lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const V p = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(t), _mm256_andnot_si256(alphaLanes(p), lanes), p);
+}
+
+#include "core/images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
+}
+
+} // namespace orvane
+
+#endif // ORVANE_X86_PATHS

@@ -1,0 +1,53 @@
+// The sprite blit's primitives with AVX-512: sixteen words at a time, stored under
+// a mask of the lanes whose alpha byte is not 0, so transparent words are never
+// touched; the last few words of a row go through the same masked load and store.
+// The loop itself is sprite_blit_lanes.inc.
+#include "core/images/sprite_blit_paths.h"
+#include "core/video/cpu_targets.h"
+
+#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+
+#include <immintrin.h>
+
+#include <cstddef>
+
+namespace orvane {
+
+namespace {
+
+#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
+
+using V = __m512i;
+using M = __mmask16;
+constexpr int kLanes = 16;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
+// The lanes whose alpha byte is not 0.
+ORVANE_PRIMITIVE M alphaLanes(V p)
+{
+    return _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return opaque == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque) { _mm512_mask_storeu_epi32(t, opaque, p); }
+// Masked-off lanes are neither read nor written, so nothing past the row is touched.
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
+{
+    const auto lanes = static_cast<__mmask16>((1u << n) - 1u);
+    const V p = _mm512_maskz_loadu_epi32(lanes, s);
+    _mm512_mask_storeu_epi32(t, _mm512_mask_test_epi32_mask(lanes, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u))),
+                             p);
+}
+
+#include "core/images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
+}
+
+} // namespace orvane
+
+#endif // ORVANE_X86_PATHS

@@ -1,0 +1,58 @@
+// The sprite blit's primitives with NEON: four words at a time, transparent lanes
+// blended back from the page; the loop itself is sprite_blit_lanes.inc. Every
+// 64-bit ARM processor has NEON, so nothing needs a target attribute or a
+// run-time check.
+#include "core/images/sprite_blit_paths.h"
+
+#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+
+#include <arm_neon.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+namespace {
+
+#define ORVANE_LANES_TARGET
+#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
+
+using V = uint32x4_t;
+// The lanes whose alpha byte is not 0 (all ones there), and the same narrowed to
+// 16 bits a lane as one 64-bit word: 0 when every lane is transparent, all ones
+// when none is.
+struct M {
+    uint32x4_t opaque;
+    std::uint64_t lanes;
+};
+constexpr int kLanes = 4;
+
+ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
+ORVANE_PRIMITIVE M alphaLanes(V p)
+{
+    const uint32x4_t opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
+    return {opaque, vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(opaque)), 0)};
+}
+ORVANE_PRIMITIVE bool noneOpaque(M alpha) { return alpha.lanes == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M alpha)
+{
+    V out = p;
+    if (alpha.lanes != ~std::uint64_t{0})
+        out = vbslq_u32(alpha.opaque, p, load(t));
+    vst1q_u32(t, out);
+}
+ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScalar(s, t, n); }
+
+#include "core/images/sprite_blit_lanes.inc"
+
+} // namespace
+
+void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
+{
+    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
+}
+
+} // namespace orvane
+
+#endif // ORVANE_NEON_PATHS

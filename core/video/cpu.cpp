@@ -1,0 +1,59 @@
+#include <orvane/video/cpu.h>
+
+#include "core/video/cpu_targets.h"
+
+namespace orvane {
+
+namespace {
+
+CpuLevel detect()
+{
+#if ORVANE_NEON_PATHS
+    return CpuLevel::neon; // part of the 64-bit ARM architecture, never absent
+#elif !ORVANE_X86_PATHS
+    return CpuLevel::scalar;
+#else
+    __builtin_cpu_init();
+    // The same feature names as the target attributes of the fast paths.
+    if (ORVANE_AVX512_FEATURES(__builtin_cpu_supports, &&))
+        return CpuLevel::avx512;
+    if (ORVANE_AVX2_FEATURES(__builtin_cpu_supports, &&))
+        return CpuLevel::avx2;
+    if (ORVANE_SSE2_FEATURES(__builtin_cpu_supports, &&))
+        return CpuLevel::sse2;
+    return CpuLevel::scalar;
+#endif
+}
+
+CpuLevel gCpuLevelLimit = CpuLevel::avx512;
+
+} // namespace
+
+CpuLevel cpuLevel()
+{
+    static const CpuLevel level = detect();
+    return level;
+}
+
+CpuLevel setCpuLevelLimit(CpuLevel limit)
+{
+    const CpuLevel previous = gCpuLevelLimit;
+    gCpuLevelLimit = limit;
+    return previous;
+}
+
+CpuLevel activeCpuLevel() { return levelRank(cpuLevel()) <= levelRank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit; }
+
+const char* cpuLevelName(CpuLevel level)
+{
+    switch (level) {
+    case CpuLevel::sse2: return "sse2";
+    case CpuLevel::avx2: return "avx2";
+    case CpuLevel::avx512: return "avx512";
+    case CpuLevel::neon: return "neon";
+    case CpuLevel::scalar: break;
+    }
+    return "scalar";
+}
+
+} // namespace orvane

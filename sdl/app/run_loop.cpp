@@ -1,5 +1,6 @@
 #include <orvane/app/run_loop.h>
 
+#include "sdl/app/input_events.h"
 #include <orvane/fx/scene.h>
 #include <orvane/images/image_set.h>
 #include <orvane/video/clock.h>
@@ -24,6 +25,10 @@ std::uint32_t gLastFrameTime = 0;
 namespace {
 
 constexpr std::uint32_t kReportIntervalMs = 999; // a report once more than this has passed
+
+// Set while pollInput drains the queue: a program's event handler that polls
+// again must not clear the changes of the poll it is inside, nor take its events.
+bool gPolling = false;
 
 std::uint8_t keyIndex(std::int32_t keyCode)
 {
@@ -60,7 +65,11 @@ bool initDemo()
 
 void pollInput()
 {
+    if (gPolling)
+        return;
+    gPolling = true;
     clearKeyChanges();
+    beginInputPoll();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -77,7 +86,10 @@ void pollInput()
         case SDL_QUIT: requestQuit(); break;
         default: break;
         }
+        // After the tables above, so the program's handler sees them with this event in.
+        deliverInputEvent(event);
     }
+    gPolling = false;
 }
 
 void requestQuit()

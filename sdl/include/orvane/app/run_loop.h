@@ -46,6 +46,9 @@ ORVANE_API bool initDemo();
 
 // Clears gKeyChanged, then drains the SDL event queue: key down and up set the
 // key's entries, Escape (the whole code 27) and the close request call requestQuit.
+// Each event also goes into the per-key and mouse state of <orvane/app/input.h>
+// and then to the program's event handler, if it has set one; called from inside
+// that handler, pollInput returns at once.
 ORVANE_API void pollInput();
 
 ORVANE_API void requestQuit();

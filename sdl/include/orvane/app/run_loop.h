@@ -62,10 +62,12 @@ ORVANE_API void clearKeyChanges();
 // Counts a frame. When more than 999 ms have passed since the previous report,
 // prints the frames since then, this one included, as one line "%d\n" on
 // standard output. Returns the latest report's count (0 before the first).
+// countFrame (<orvane/app/frame_timing.h>) counts without printing.
 ORVANE_API std::int32_t countFps();
 
 // Spins on the clock until milliseconds have passed since the previous call (the
-// first call measures from clock value 0), then records the time.
+// first call measures from clock value 0), then records the time. It keeps a core
+// busy all the while; paceFrame (<orvane/app/frame_timing.h>) sleeps instead.
 ORVANE_API void waitFrame(std::uint32_t milliseconds);
 
 } // namespace orvane

@@ -98,15 +98,15 @@ TEST_F(FrameTiming, CounterReportsEachCompleteSecondWithoutPrinting)
         std::uint32_t lastFrames, lastIntervalMs;
     };
     const Call calls[] = {
-        {s, false, 0, 0},             // starts the count; not a frame of it
-        {s + 16, false, 0, 0},        // 1
-        {s + 999, false, 0, 0},       // 2
-        {s + 1000, true, 3, 1000},    // 3 frames in 1000 ms, this one included
-        {s + 1500, false, 3, 1000},   // the next interval begins at s + 1000
-        {s + 1999, false, 3, 1000},   //
-        {s + 2000, true, 3, 1000},    //
-        {s + 4500, true, 1, 2500},    // a stall: one frame in 2500 ms
-        {s + 4501, false, 1, 2500},   //
+        {s, false, 0, 0},                 // starts the count; not a frame of it
+        {s + 16, false, 0, 0},            // 1
+        {s + 999, false, 0, 0},           // 2
+        {s + 1000, true, 3, 1000},        // 3 frames in 1000 ms, this one included
+        {s + 1500, false, 3, 1000},       // the next interval begins at s + 1000
+        {s + 1999, false, 3, 1000},       //
+        {s + 2000, true, 3, 1000},        //
+        {s + 4500, true, 1, 2500},        // a stall: one frame in 2500 ms
+        {s + 4501, false, 1, 2500},       //
         {s + 4000, true, 2, 0xFFFFFE0Cu}, // behind the interval's start: read as after a wrap
     };
     setFakeClock(0, 1);

@@ -30,6 +30,15 @@ constexpr std::uint32_t kReportIntervalMs = 999; // a report once more than this
 // again must not clear the changes of the poll it is inside, nor take its events.
 bool gPolling = false;
 
+// Clears gPolling on every way out, a handler's exception included, so one
+// throwing handler cannot leave every later poll returning at once.
+struct PollingScope {
+    PollingScope() { gPolling = true; }
+    ~PollingScope() { gPolling = false; }
+    PollingScope(const PollingScope&) = delete;
+    PollingScope& operator=(const PollingScope&) = delete;
+};
+
 std::uint8_t keyIndex(std::int32_t keyCode)
 {
     return static_cast<std::uint8_t>(keyCode & 0xFF);
@@ -67,7 +76,7 @@ void pollInput()
 {
     if (gPolling)
         return;
-    gPolling = true;
+    const PollingScope polling;
     clearKeyChanges();
     beginInputPoll();
     SDL_Event event;
@@ -89,7 +98,6 @@ void pollInput()
         // After the tables above, so the program's handler sees them with this event in.
         deliverInputEvent(event);
     }
-    gPolling = false;
 }
 
 void requestQuit()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,29 @@ TEST_F(Input, EveryEventReachesTheHandlerInOrder)
     EXPECT_EQ(recorder.seen.size(), expected.size());
     EXPECT_EQ(nested.seen.size(), expected.size());
     EXPECT_TRUE(keyDown('c'));
+}
+
+void throwOnKeyB(const SDL_Event& event, void* user)
+{
+    static_cast<std::vector<int>*>(user)->push_back(event.type == SDL_KEYDOWN ? event.key.keysym.sym : -1);
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == 'b')
+        throw std::runtime_error("the program's own failure");
+}
+
+TEST_F(Input, AThrowingHandlerLeavesTheRestForTheNextPoll)
+{
+    std::vector<int> keys;
+    setEventHandler(throwOnKeyB, &keys);
+    for (const int key : {'a', 'b', 'c'}) {
+        SDL_Event event = keyEvent(SDL_KEYDOWN, key);
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+    EXPECT_THROW(pollInput(), std::runtime_error);
+    EXPECT_EQ(keys, (std::vector<int>{'a', 'b'}));
+    setEventHandler(nullptr, nullptr);
+    pollInput();
+    EXPECT_TRUE(keyPressed('c')) << "a poll after the exception did not run";
+    EXPECT_TRUE(keyDown('b'));
 }
 
 } // namespace

@@ -64,7 +64,9 @@ ORVANE_API MouseState mouseState();
 // thread, after the key tables, gQuit, the per-key state and the mouse state have
 // taken that event in, so it can read keyDown and mouseState for it. A later call
 // replaces the handler (also from inside the handler: the next event goes to the
-// new one); a null handler hands nothing on. None is set at the start.
+// new one); a null handler hands nothing on. None is set at the start. An
+// exception from the handler leaves pollInput; the events after that one stay in
+// SDL's queue for the next poll.
 ORVANE_API void setEventHandler(EventHandler handler, void* user);
 
 // Forgets every key and button (all up, nothing pressed or released, the mouse at

@@ -1,7 +1,9 @@
 #include <orvane/images/image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace orvane {
 
@@ -19,6 +21,27 @@ Image::~Image()
     delete[] pixels;
 }
 
+Image::Image(Image&& other) noexcept : width(other.width), height(other.height), pixels(other.pixels)
+{
+    other.width = 0;
+    other.height = 0;
+    other.pixels = nullptr;
+}
+
+Image& Image::operator=(Image&& other) noexcept
+{
+    if (this != &other) {
+        delete[] pixels;
+        width = other.width;
+        height = other.height;
+        pixels = other.pixels;
+        other.width = 0;
+        other.height = 0;
+        other.pixels = nullptr;
+    }
+    return *this;
+}
+
 namespace {
 
 std::size_t wordCount(const Image& image)
@@ -29,6 +52,20 @@ std::size_t wordCount(const Image& image)
 }
 
 } // namespace
+
+Image copyImage(const Image& image)
+{
+    // Refused before allocating: a record that claims pixels it has not got.
+    // (Negative sizes are the sizing constructor's to refuse.)
+    const std::size_t words = wordCount(image);
+    if (words > 0 && !image.pixels)
+        throw std::invalid_argument("copyImage: a " + std::to_string(image.width) + "x" +
+                                    std::to_string(image.height) + " image without pixels");
+    Image copy(image.width, image.height);
+    if (words > 0)
+        std::copy(image.pixels, image.pixels + words, copy.pixels);
+    return copy;
+}
 
 bool clearImage(Image* image)
 {

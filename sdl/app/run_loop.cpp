@@ -1,5 +1,6 @@
 #include <orvane/app/run_loop.h>
 
+#include "sdl/app/input_events.h"
 #include <orvane/fx/scene.h>
 #include <orvane/images/image_set.h>
 #include <orvane/video/clock.h>
@@ -24,6 +25,19 @@ std::uint32_t gLastFrameTime = 0;
 namespace {
 
 constexpr std::uint32_t kReportIntervalMs = 999; // a report once more than this has passed
+
+// Set while pollInput drains the queue: a program's event handler that polls
+// again must not clear the changes of the poll it is inside, nor take its events.
+bool gPolling = false;
+
+// Clears gPolling on every way out, a handler's exception included, so one
+// throwing handler cannot leave every later poll returning at once.
+struct PollingScope {
+    PollingScope() { gPolling = true; }
+    ~PollingScope() { gPolling = false; }
+    PollingScope(const PollingScope&) = delete;
+    PollingScope& operator=(const PollingScope&) = delete;
+};
 
 std::uint8_t keyIndex(std::int32_t keyCode)
 {
@@ -60,7 +74,11 @@ bool initDemo()
 
 void pollInput()
 {
+    if (gPolling)
+        return;
+    const PollingScope polling;
     clearKeyChanges();
+    beginInputPoll();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -77,6 +95,8 @@ void pollInput()
         case SDL_QUIT: requestQuit(); break;
         default: break;
         }
+        // After the tables above, so the program's handler sees them with this event in.
+        deliverInputEvent(event);
     }
 }
 

@@ -9,4 +9,9 @@ std::uint32_t ticks()
     return SDL_GetTicks();
 }
 
+void sleepMs(std::uint32_t milliseconds)
+{
+    SDL_Delay(milliseconds);
+}
+
 } // namespace orvane

@@ -30,3 +30,11 @@ std::uint32_t orvane::ticks()
     gFakeClock.now += gFakeClock.step;
     return reading;
 }
+
+// The framework's sleep: no time passes for the test, only for its clock. It moves
+// on the readings that come after the script; a source is left to itself.
+void orvane::sleepMs(std::uint32_t milliseconds)
+{
+    gFakeClock.sleeps.push_back(milliseconds);
+    gFakeClock.now += milliseconds + gFakeClock.oversleep;
+}

@@ -1,5 +1,6 @@
-// A clock for tests, linked in place of the real ticks(): it plays a script of
-// readings, then counts on from the last one by a fixed step per reading.
+// A clock for tests, linked in place of the real ticks() and sleepMs(): it plays
+// a script of readings, then counts on from the last one by a fixed step per
+// reading. A sleep is recorded and moves the clock on by its length.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@ struct FakeClock {
     std::uint32_t step = 0;                // added after each reading past the script
     std::function<std::uint32_t()> source; // when set, every reading comes from it
     std::size_t reads = 0;                 // readings taken
+    std::vector<std::uint32_t> sleeps;     // the length of each sleepMs, in order
+    std::uint32_t oversleep = 0;           // added to every sleep, as a busy machine does
 };
 
 extern FakeClock gFakeClock;

@@ -1,6 +1,8 @@
 // The whole public framework in one include. Every name lives in namespace orvane.
 #pragma once
 
+#include <orvane/app/frame_timing.h>
+#include <orvane/app/input.h>
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
 #include <orvane/export.h>

@@ -8,6 +8,10 @@ namespace orvane {
 
 // width x height Pixels, row-major with no gap between rows: pixel (x, y) is
 // pixels[y * width + x]. The Image owns its pixels; an empty image has none.
+//
+// An Image is a value that moves but never copies by accident: returning one from
+// a function or keeping images in a std::vector moves them, which hands over the
+// pixel store without touching a pixel. copyImage makes a copy where one is meant.
 struct ORVANE_API Image {
     int width = 0;
     int height = 0;
@@ -19,9 +23,21 @@ struct ORVANE_API Image {
     // memory cannot be had; it never makes a shorter allocation than asked.
     Image(int width, int height);
     ~Image();
+    // Takes other's size and pixel store; other is left empty (width 0, height 0,
+    // pixels null). Assignment first frees this image's own store; assigning an
+    // image to itself changes nothing.
+    Image(Image&& other) noexcept;
+    Image& operator=(Image&& other) noexcept;
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
 };
+
+// A new image of the same size holding the same words, with a store of its own.
+// An empty image (width or height 0) copies to an empty image of the same size.
+// Throws std::length_error when width or height is negative, std::invalid_argument
+// when width and height are positive but pixels is null (a hand-made record that
+// claims pixels it does not have), std::bad_alloc when the memory cannot be had.
+ORVANE_API Image copyImage(const Image& image);
 
 // Sets every word to 0. Always true; an empty image is left alone.
 ORVANE_API bool clearImage(Image* image);

@@ -46,6 +46,9 @@ ORVANE_API bool initDemo();
 
 // Clears gKeyChanged, then drains the SDL event queue: key down and up set the
 // key's entries, Escape (the whole code 27) and the close request call requestQuit.
+// Each event also goes into the per-key and mouse state of <orvane/app/input.h>
+// and then to the program's event handler, if it has set one; called from inside
+// that handler, pollInput returns at once.
 ORVANE_API void pollInput();
 
 ORVANE_API void requestQuit();
@@ -59,10 +62,12 @@ ORVANE_API void clearKeyChanges();
 // Counts a frame. When more than 999 ms have passed since the previous report,
 // prints the frames since then, this one included, as one line "%d\n" on
 // standard output. Returns the latest report's count (0 before the first).
+// countFrame (<orvane/app/frame_timing.h>) counts without printing.
 ORVANE_API std::int32_t countFps();
 
 // Spins on the clock until milliseconds have passed since the previous call (the
-// first call measures from clock value 0), then records the time.
+// first call measures from clock value 0), then records the time. It keeps a core
+// busy all the while; paceFrame (<orvane/app/frame_timing.h>) sleeps instead.
 ORVANE_API void waitFrame(std::uint32_t milliseconds);
 
 } // namespace orvane

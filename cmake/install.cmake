@@ -40,8 +40,8 @@ foreach(library IN LISTS ORVANE_LIBRARIES)
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT development
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endforeach()
-install(DIRECTORY core/include/orvane media/include/orvane sdl/include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT development)
+install(DIRECTORY core/include/orvane ${ORVANE_GENERATED_INCLUDE}/orvane media/include/orvane sdl/include/orvane
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
         FILE OrvaneTargets-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)

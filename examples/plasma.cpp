@@ -1,8 +1,10 @@
 // An effect drawn into the page at a steady frame rate: a plasma, made of a table
 // of sines and a rotating palette, one frame every 20 ms through the frame limiter
-// (waitFrame), until Escape, the window's close request or, given --frames N, the
-// Nth frame. At the end it prints how long the frames took.
+// (paceFrame, which sleeps between frames), until Escape, the window's close
+// request or, given --frames N, the Nth frame. At the end it prints how long the
+// frames took.
 // Usage: plasma [--frames N]
+#include <orvane/app/frame_timing.h>
 #include <orvane/app/run_loop.h>
 #include <orvane/video/clock.h>
 #include <orvane/video/present.h>
@@ -77,8 +79,10 @@ int main(int argc, char** argv)
         palette[i] = 0xFF000000u | channel(0) << 16 | channel(2 * kPi / 3) << 8 | channel(4 * kPi / 3);
     }
 
+    FramePacer pacer;
     long frames = 0;
     std::uint32_t firstFrameTime = 0;
+    std::uint32_t lastFrameTime = 0;
     while (!gQuit && (frameLimit == 0 || frames < frameLimit)) {
         pollInput();
         // Three waves moving each its own way; their sum picks a colour, and the
@@ -94,13 +98,14 @@ int main(int argc, char** argv)
                 row[x] = palette[(sum / 3 + t) & 255];
             }
         }
-        waitFrame(kFrameMs); // at most one frame every 20 ms, however fast the drawing
-        screen->flip();
+        paceFrame(pacer, kFrameMs); // one frame every 20 ms, however fast the drawing
+        lastFrameTime = ticks();
         if (frames == 0)
-            firstFrameTime = ticks();
+            firstFrameTime = pacer.previousFrame; // the clock reading the schedule starts from
+        screen->flip();
         ++frames;
     }
-    const std::uint32_t elapsed = ticks() - firstFrameTime;
+    const std::uint32_t elapsed = lastFrameTime - firstFrameTime; // when the first and the last were released
     std::printf("plasma: %ld frames, one every %u ms: the first to the last in %u ms\n", frames,
                 static_cast<unsigned>(kFrameMs), static_cast<unsigned>(elapsed));
     delete screen;

@@ -3,6 +3,7 @@
 // page of its own, then enlarged with Scale2x into the 640x480 window. Runs until
 // Escape, the window's close request or, given --frames N, the Nth frame.
 // Usage: sprite_zoom IMAGE [--frames N]   (IMAGE: a PNG, JPEG or BMP of at most 320x240)
+#include <orvane/app/frame_timing.h>
 #include <orvane/app/run_loop.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image_loader.h>
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
     Image frame(kWidth, kHeight);         // blitScaled enlarges an Image: the small page is copied into it
     gScaleMode = 1;                       // Scale2x; 0 doubles plainly, 3 is Eagle
 
+    FramePacer pacer;
     long frames = 0;
     while (!gQuit && (frameLimit == 0 || frames < frameLimit)) {
         pollInput();
@@ -106,7 +108,7 @@ int main(int argc, char** argv)
         blitSprite(*sprite, x, y, small);
         std::memcpy(frame.pixels, small.page(), sizeof(Pixel) * kWidth * kHeight);
         blitScaled(frame, *window);
-        waitFrame(kFrameMs);
+        paceFrame(pacer, kFrameMs);
         window->flip();
         ++frames;
     }

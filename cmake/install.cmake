@@ -1,9 +1,10 @@
-# Installation and packaging in parts, each of which becomes a Debian package:
-# one runtime part per shared library, named as Debian names its package after the
-# SONAME (liborvane0 for liborvane.so.0; liborvane_core.so.0 would be
-# liborvane-core0); development (headers, static libraries, the .so links, the
-# CMake package and pkg-config file); and demo (the programs behind launchers that
-# find their media, upscale, the media, the man pages).
+# Installation in parts (install components), each of which becomes a Debian
+# package: one runtime part per shared library, named as Debian names its package
+# after the SONAME (liborvane0 for liborvane.so.0, liborvane-core0 for
+# liborvane_core.so.0); development (headers, static libraries, the .so links, the
+# CMake package and pkg-config files); and demo (the programs behind launchers
+# that find their media, upscale, the media, the man pages), only with
+# ORVANE_INSTALL_DEMO. A core-only build installs the core's parts alone.
 include(CMakePackageConfigHelpers)
 
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
@@ -17,10 +18,12 @@ endif()
 
 # A packaging build is a shared one that also installs the development part of
 # the static build tree named by ORVANE_PACKAGE_STATIC_BUILD (its library and
-# targets file; tools/package.sh builds both trees), so one set of packages
+# targets files; tools/package.sh builds both trees), so one set of packages
 # serves static and shared linking alike. It comes first, so that this build's
-# own files (the pkg-config file among them) are the ones left in place.
-set(ORVANE_PACKAGE_STATIC_BUILD "" CACHE PATH "Static build tree whose development files join this build's")
+# own files (the pkg-config files among them) are the ones left in place.
+if(ORVANE_PACKAGING)
+  set(ORVANE_PACKAGE_STATIC_BUILD "" CACHE PATH "Static build tree whose development files join this build's")
+endif()
 if(ORVANE_PACKAGE_STATIC_BUILD)
   install(CODE "function(orvane_install_static_build)
   set(CMAKE_INSTALL_COMPONENT development)
@@ -29,67 +32,92 @@ endfunction()
 orvane_install_static_build()" COMPONENT development)
 endif()
 
-# The libraries and public headers, reached as <orvane/...>. A static and a shared
-# build install side by side into one prefix: each writes its own targets file,
-# and OrvaneConfig.cmake picks one.
+# The libraries and public headers, reached as <orvane/...>. Each layer has its own
+# targets file (the core's needs no SDL), and a static and a shared build install
+# side by side into one prefix: each writes its own files, and OrvaneConfig.cmake
+# picks them.
+set(ORVANE_EXPORT_orvane_core OrvaneCoreTargets)
+set(ORVANE_EXPORT_orvane OrvaneSdlTargets)
 set(ORVANE_RUNTIME_COMPONENTS "")
 foreach(library IN LISTS ORVANE_LIBRARIES)
   string(REPLACE _ - runtime lib${library}${ORVANE_SOVERSION})
   list(APPEND ORVANE_RUNTIME_COMPONENTS ${runtime})
-  install(TARGETS ${library} EXPORT OrvaneTargets
+  install(TARGETS ${library} EXPORT ${ORVANE_EXPORT_${library}}
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT development
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(EXPORT ${ORVANE_EXPORT_${library}} NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
+          FILE ${ORVANE_EXPORT_${library}}-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)
 endforeach()
-install(DIRECTORY core/include/orvane media/include/orvane sdl/include/orvane DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-        COMPONENT development)
+set(ORVANE_HEADER_DIRS core/include/orvane ${ORVANE_GENERATED_INCLUDE}/orvane)
+if(NOT ORVANE_CORE_ONLY)
+  list(APPEND ORVANE_HEADER_DIRS media/include/orvane sdl/include/orvane)
+endif()
+install(DIRECTORY ${ORVANE_HEADER_DIRS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
+        FILES_MATCHING PATTERN "*.h")
 
-install(EXPORT OrvaneTargets NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
-        FILE OrvaneTargets-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)
 configure_package_config_file(cmake/OrvaneConfig.cmake.in ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake
                               INSTALL_DESTINATION ${ORVANE_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/OrvaneConfigVersion.cmake
         DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT development)
 
-# The pkg-config file finds its prefix from its own place, so an installation
-# can be moved or unpacked under any DESTDIR. -l flags in ORVANE_LIBRARIES order
-# (a library before those it uses). A static library needs SDL_image and SDL_mixer
-# on every link; a shared one only for its own (pkg-config --static gives them).
+# The pkg-config files find their prefix from their own place, so an installation
+# can be moved or unpacked under any DESTDIR: orvane_core for the core, which
+# every installation has, and orvane for the SDL layer on it. A static library
+# needs SDL_image and SDL_mixer on every link; a shared one only for its own
+# (pkg-config --static gives them).
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-list(TRANSFORM ORVANE_LIBRARIES PREPEND -l OUTPUT_VARIABLE ORVANE_PC_LIBS)
-list(JOIN ORVANE_PC_LIBS " " ORVANE_PC_LIBS)
+set(ORVANE_PC_FILES orvane_core)
+if(NOT ORVANE_CORE_ONLY)
+  list(APPEND ORVANE_PC_FILES orvane)
+endif()
 if(BUILD_SHARED_LIBS)
-  set(ORVANE_PC_REQUIRES "sdl")
+  set(ORVANE_PC_REQUIRES "orvane_core sdl")
   set(ORVANE_PC_REQUIRES_PRIVATE "SDL_image SDL_mixer")
 else()
-  set(ORVANE_PC_REQUIRES "sdl SDL_image SDL_mixer")
+  set(ORVANE_PC_REQUIRES "orvane_core sdl SDL_image SDL_mixer")
   set(ORVANE_PC_REQUIRES_PRIVATE "")
 endif()
-configure_file(cmake/orvane.pc.in ${PROJECT_BINARY_DIR}/orvane.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/orvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+foreach(pc IN LISTS ORVANE_PC_FILES)
+  configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+endforeach()
 
 # The demo programs read ./data, so each is installed out of the PATH with a
 # launcher in bin/ that runs it from the installed media's parent folder.
-file(RELATIVE_PATH ORVANE_LAUNCHER_TO_PROGRAMS /${CMAKE_INSTALL_BINDIR} /${ORVANE_PROGRAM_DIR})
-file(RELATIVE_PATH ORVANE_LAUNCHER_TO_DATA /${CMAKE_INSTALL_BINDIR} /${ORVANE_DATA_PARENT})
-foreach(program IN ITEMS framework_test framework_test_fullscreen)
-  install(TARGETS ${program} RUNTIME DESTINATION ${ORVANE_PROGRAM_DIR} COMPONENT demo)
-  set(ORVANE_PROGRAM ${program})
-  configure_file(cmake/launcher.sh.in ${PROJECT_BINARY_DIR}/launchers/${program} @ONLY)
-  install(PROGRAMS ${PROJECT_BINARY_DIR}/launchers/${program} DESTINATION ${CMAKE_INSTALL_BINDIR}
-          COMPONENT demo)
-endforeach()
-install(TARGETS upscale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
-install(DIRECTORY data DESTINATION ${ORVANE_DATA_PARENT} COMPONENT demo)
-# Man pages compressed, as Debian wants them (man reads either).
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
-foreach(page IN ITEMS framework_test framework_test_fullscreen upscale)
-  execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page}.1
-                  OUTPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}.1.gz COMMAND_ERROR_IS_FATAL ANY)
-  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
-endforeach()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/man/framework_test.1
-             docs/man/framework_test_fullscreen.1 docs/man/upscale.1)
+if(ORVANE_INSTALL_DEMO)
+  file(RELATIVE_PATH ORVANE_LAUNCHER_TO_PROGRAMS /${CMAKE_INSTALL_BINDIR} /${ORVANE_PROGRAM_DIR})
+  file(RELATIVE_PATH ORVANE_LAUNCHER_TO_DATA /${CMAKE_INSTALL_BINDIR} /${ORVANE_DATA_PARENT})
+  set(ORVANE_MAN_PAGES framework_test framework_test_fullscreen)
+  foreach(program IN ITEMS framework_test framework_test_fullscreen)
+    install(TARGETS ${program} RUNTIME DESTINATION ${ORVANE_PROGRAM_DIR} COMPONENT demo)
+    set(ORVANE_PROGRAM ${program})
+    configure_file(cmake/launcher.sh.in ${PROJECT_BINARY_DIR}/launchers/${program} @ONLY)
+    install(PROGRAMS ${PROJECT_BINARY_DIR}/launchers/${program} DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT demo)
+  endforeach()
+  if(TARGET upscale)
+    install(TARGETS upscale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT demo)
+    list(APPEND ORVANE_MAN_PAGES upscale)
+  endif()
+  install(DIRECTORY data DESTINATION ${ORVANE_DATA_PARENT} COMPONENT demo)
+  # Man pages compressed, as Debian wants them (man reads either).
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/man)
+  foreach(page IN LISTS ORVANE_MAN_PAGES)
+    execute_process(COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page}.1
+                    OUTPUT_FILE ${PROJECT_BINARY_DIR}/man/${page}.1.gz RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "gzip could not compress docs/man/${page}.1: ${status}")
+    endif()
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT demo)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS docs/man/${page}.1)
+  endforeach()
+endif()
+
+# The Debian packages are made by this project alone, never by a parent's CPack.
+if(NOT ORVANE_PACKAGING)
+  return()
+endif()
 
 # Debian packages, one per part: the runtime ones named after their SONAMEs,
 # liborvane-dev and orvane-demo. A build for the prefix /usr (what

@@ -37,7 +37,7 @@ libdir=$cache/root/usr/lib/$multiarch/sdl12-compat
 export LD_LIBRARY_PATH=$libdir:$cache/root/usr/lib/$multiarch${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 # The programs must load the compat library, and it must find SDL2.
-program=$root/build/$preset/framework_test
+program=$root/build/$preset/demo/framework_test
 [ -x "$program" ] || fail "$program is not built (cmake --build --preset $preset)"
 resolved=$(ldd "$program" | awk '$1 == "libSDL-1.2.so.0" {print $3}')
 [ "$(realpath "$resolved")" = "$(realpath "$libdir/libSDL-1.2.so.0")" ] ||

@@ -5,7 +5,7 @@ start=$SECONDS
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-"$root/tools/install_deps.sh"
+"$root/tools/install_deps.sh" all
 
 run_suite() {
     local preset=$1

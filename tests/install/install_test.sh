@@ -5,7 +5,12 @@
 # each, builds the C++17 consumer that includes <SDL_syswm.h> and <X11/Xlib.h>
 # beside <orvane/orvane.h>, through find_package (once more after the consumer
 # made its own PkgConfig::SDL) and through pkg-config, checks which library it
-# linked and runs it headless; compiles the README's example as written. Then
+# linked and runs it headless; compiles the README's example as written, and
+# links the static libraries where the shared ones are installed too, as the
+# README says. Builds and installs the core alone (ORVANE_CORE_ONLY) into a third
+# prefix and, with SDL out of pkg-config's reach, builds the core example against
+# it and against the static install's core, through find_package and
+# pkg-config, and checks what find_package says of the missing SDL layer. Then
 # checks the shared library exports only the public API, the packages' contents,
 # Depends and lintian's verdict, and builds and runs from the unpacked packages.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
@@ -20,6 +25,7 @@ fail() {
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 consumer_dir=$source_dir/examples/consumer
 warnings=(-Wall -Wextra -Werror)
+upstream=$(sed -n 's/^project(Orvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 
 # The folder holding the installed libraries and pkgconfig/ under a prefix.
 libdir_of() {
@@ -70,10 +76,16 @@ consumers_of_install() { # KIND PREFIX
     run_consumer "$work/$kind-pkg-config" "$prefix" "$kind" "pkg-config consumer $kind-pkg-config"
 }
 
-# 1. The static install.
+# 1. The static install, and the version project() states in both pkg-config files.
 static=$work/static
 cmake --install "$build_dir" --prefix "$static" >/dev/null
 consumers_of_install static "$static"
+for pc in orvane orvane_core; do
+    version=$(PKG_CONFIG_PATH=$(libdir_of "$static")/pkgconfig pkg-config --modversion "$pc") ||
+        fail "pkg-config does not know $pc in $static"
+    [ "$version" = "$upstream" ] || fail "$pc.pc says version $version, project() $upstream"
+done
+echo "ok: orvane.pc and orvane_core.pc say $upstream"
 
 # 2. The packages, and the shared install from their shared build tree.
 "$source_dir/tools/package.sh" "$work/packages" "$work" >"$work/package.log" 2>&1 ||
@@ -81,8 +93,95 @@ consumers_of_install static "$static"
 shared=$work/shared
 cmake --install "$work/package-shared" --prefix "$shared" >/dev/null
 consumers_of_install shared "$shared"
+# Where both kinds are installed the linker takes the shared libraries; naming the
+# static ones (as the README shows) links them.
+shared_pc=$(libdir_of "$shared")/pkgconfig
+# shellcheck disable=SC2046 # the flags are words
+c++ -std=c++17 "${warnings[@]}" -o "$work/named-static" "$consumer_dir/consumer.cpp" \
+    $(PKG_CONFIG_PATH=$shared_pc pkg-config --cflags --libs-only-L orvane) -l:liborvane.a -l:liborvane_core.a \
+    $(pkg-config --libs sdl SDL_image SDL_mixer) || fail "the consumer did not link the static libraries by name"
+run_consumer "$work/named-static" "$shared" static "pkg-config consumer naming the static libraries"
 
-# 3. The README's example, exactly as printed, against both installs.
+# 3a. The core alone: a core-only build installs the core's library and headers,
+# its targets file and orvane_core.pc, and nothing of the SDL layer.
+core_build=$work/core-build core=$work/core
+cmake -S "$source_dir" -B "$core_build" -DORVANE_CORE_ONLY=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_EXAMPLES=OFF \
+    -DORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release >"$work/core-build.log" 2>&1 &&
+    cmake --build "$core_build" -j2 >>"$work/core-build.log" 2>&1 &&
+    cmake --install "$core_build" --prefix "$core" >>"$work/core-build.log" 2>&1 ||
+    fail "the core-only build did not build and install: $(tail -n 30 "$work/core-build.log")"
+core_files=$(cd "$core" && find . -type f | sort)
+core_libdir=$(dirname "$(find "$core" -name liborvane_core.a)")
+for path in liborvane_core.a cmake/Orvane/OrvaneConfig.cmake cmake/Orvane/OrvaneCoreTargets-static.cmake \
+    pkgconfig/orvane_core.pc; do
+    [ -f "$core_libdir/$path" ] || fail "the core-only install lacks $path: $core_files"
+done
+for header in export.h version.h video/screen.h video/cpu.h images/image.h images/sprite_blit.h \
+    images/scaled_blit.h fx/rotozoom.h; do
+    [ -f "$core/include/orvane/$header" ] || fail "the core-only install lacks <orvane/$header>"
+done
+stray=$(grep -E 'liborvane\.|OrvaneSdl|orvane\.pc|orvane\.h|present\.h|clock\.h|image_loader|media_file|/bin/|/share/' \
+    <<<"$core_files" || true)
+[ -z "$stray" ] || fail "the core-only install holds parts of the SDL layer or the demo: $stray"
+echo "ok: the core-only install holds $(wc -l <<<"$core_files") files, the core's alone"
+
+# 3b. With SDL out of reach (pkg-config sees the prefix's own folder alone), the
+# core example builds against the core-only install and against the core of the
+# static install, through find_package(Orvane COMPONENTS core) and pkg-config.
+core_example=$source_dir/examples/core_frames.cpp
+check_frames() { # PROGRAM WHAT
+    mkdir -p "$work/frames"
+    "$1" "$work/frames" 2 >"$work/frames.out" 2>&1 || fail "$2 failed: $(cat "$work/frames.out")"
+    [ "$(head -c 2 "$work/frames/frame_001.ppm")" = P6 ] || fail "$2 wrote no frames"
+    rm -r "$work/frames"
+}
+core_consumer() { # NAME PREFIX COMPONENTS: configures, and on success builds and runs
+    cmake -S "$source_dir/tests/install/core_consumer" -B "$work/$1" -DCMAKE_PREFIX_PATH="$2" \
+        -DORVANE_COMPONENTS="$3" -DEXAMPLE_SOURCE="$core_example" -DCMAKE_CXX_FLAGS="${warnings[*]}" \
+        >"$work/$1.log" 2>&1 || return 1
+    cmake --build "$work/$1" >>"$work/$1.log" 2>&1 || fail "core consumer $1 did not build: $(tail -n 30 "$work/$1.log")"
+    check_frames "$work/$1/core_frames" "core consumer $1"
+    "$work/$1/version_check" || fail "core consumer $1: the versions disagree"
+    echo "ok: find_package(Orvane COMPONENTS $3) in $2, SDL out of reach"
+}
+# find_package(Orvane) fails, saying which component is missing and why (CMake
+# wraps the message: it is read as one line).
+expect_not_found() { # NAME PREFIX COMPONENTS PATTERN
+    local said
+    if core_consumer "$1" "$2" "$3"; then fail "find_package(Orvane COMPONENTS $3) in $2 succeeded"; fi
+    said=$(tr -s ' \n' '  ' <"$work/$1.log")
+    grep -qE "$4" <<<"$said" || fail "find_package(Orvane COMPONENTS $3) in $2 said: $(tail -n 20 "$work/$1.log")"
+    echo "ok: find_package(Orvane${3:+ COMPONENTS $3}) in $2 refused: $(grep -oE "$4" <<<"$said")"
+}
+# pkg-config, and CMake through it, see the prefix's own pkgconfig folder alone.
+hide_sdl() { # PREFIX
+    PKG_CONFIG_LIBDIR=$(dirname "$(find "$1" -name orvane_core.pc -path '*/pkgconfig/*' | head -n 1)")
+    export PKG_CONFIG_LIBDIR PKG_CONFIG_PATH=
+    if pkg-config --exists sdl; then fail "pkg-config still finds SDL beside $1"; fi
+}
+for prefix in "$core" "$static"; do
+    name=$(basename "$prefix")
+    hide_sdl "$prefix"
+    core_consumer "core-$name" "$prefix" core ||
+        fail "core consumer core-$name did not configure: $(tail -n 20 "$work/core-$name.log")"
+    flags=$(pkg-config --cflags --libs orvane_core) || fail "pkg-config does not know orvane_core in $prefix"
+    # shellcheck disable=SC2086 # the flags are words
+    c++ -std=c++17 "${warnings[@]}" -o "$work/core-$name-pc" "$core_example" $flags ||
+        fail "the pkg-config orvane_core consumer did not build in $prefix"
+    check_frames "$work/core-$name-pc" "pkg-config orvane_core consumer in $prefix"
+    echo "ok: pkg-config orvane_core in $prefix, SDL out of reach"
+done
+hide_sdl "$core"
+expect_not_found all-core "$core" "" \
+    "component sdl is missing: the SDL layer \(Orvane::orvane\) is not installed in [^ ]*/core, which holds the core alone"
+hide_sdl "$static"
+expect_not_found all-static "$static" "" \
+    "component sdl is missing: it needs SDL 1\.2, SDL_image and SDL_mixer, and pkg-config does not know sdl, SDL_image, SDL_mixer"
+expect_not_found sdl-static "$static" "sdl" "component sdl is missing: it needs SDL 1\.2"
+expect_not_found unknown-static "$static" "core;sound" "there is no component 'sound' \(there are core, sdl, static and shared\)"
+unset PKG_CONFIG_LIBDIR PKG_CONFIG_PATH
+
+# 3c. The README's example, exactly as printed, against both installs.
 # shellcheck disable=SC2016 # backquotes of a Markdown fence, not a command
 sed -n '/^```cpp$/,/^```$/{/^```/d;p}' "$source_dir/README.md" >"$work/readme_example.cpp"
 grep -q "int main" "$work/readme_example.cpp" || fail "no C++ example found in README.md"
@@ -127,7 +226,6 @@ run_launcher "$static/bin/framework_test"
 
 # 6. The packages: each holds its part, depends on what it needs, and lintian
 # reports nothing (what it would say and why it is not fixed is in the overrides).
-upstream=$(sed -n 's/^project(Orvane VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 version=$upstream-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -157,9 +255,10 @@ check_package "$core" 'libstdc\+\+6' "$lib/liborvane_core.so.0" "$lib/liborvane_
 if dpkg-deb -f "$core" Depends | grep -q sdl; then fail "liborvane-core0 depends on SDL"; fi
 check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.2-dev.*libsdl-mixer1\.2-dev" \
     "$lib/liborvane.a" "$lib/liborvane.so" "$lib/liborvane_core.a" "$lib/liborvane_core.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
-    usr/include/orvane/video/screen.h "$lib/cmake/Orvane/OrvaneConfig.cmake" \
-    "$lib/cmake/Orvane/OrvaneTargets-static.cmake" "$lib/cmake/Orvane/OrvaneTargets-shared.cmake" \
-    "$lib/pkgconfig/orvane.pc"
+    usr/include/orvane/video/screen.h usr/include/orvane/version.h "$lib/cmake/Orvane/OrvaneConfig.cmake" \
+    "$lib/cmake/Orvane/OrvaneCoreTargets-static.cmake" "$lib/cmake/Orvane/OrvaneCoreTargets-shared.cmake" \
+    "$lib/cmake/Orvane/OrvaneSdlTargets-static.cmake" "$lib/cmake/Orvane/OrvaneSdlTargets-shared.cmake" \
+    "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_core.pc"
 check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
     usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \

@@ -15,6 +15,7 @@
 #include <orvane/images/media_file.h>
 #include <orvane/images/scaled_blit.h>
 #include <orvane/images/sprite_blit.h>
+#include <orvane/version.h>
 #include <orvane/video/clock.h>
 #include <orvane/video/cpu.h>
 #include <orvane/video/present.h>

@@ -48,7 +48,7 @@ const Image& texture()
 
 bool skipUnsupported(benchmark::State& state, CpuLevel level)
 {
-    if (cpuLevel() >= level)
+    if (cpuLevelRuns(level))
         return false;
     state.SkipWithError("not supported by this processor");
     return true;

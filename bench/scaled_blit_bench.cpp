@@ -55,7 +55,7 @@ int factor(int mode) { return mode == 2 ? 3 : 2; }
 
 void scaledFrames(benchmark::State& state, int mode, CpuLevel level)
 {
-    if (cpuLevel() < level) {
+    if (!cpuLevelRuns(level)) {
         state.SkipWithError("this processor lacks the instruction set");
         return;
     }

@@ -23,9 +23,9 @@ static_assert(kRotozoomTextureWidth == 1 << kTextureWidthBits &&
 
 // Each variant has drawRotozoomScalar's contract and writes the same page, bit for
 // bit, for every texture and every step value: the upper channel's products wrap
-// in 32 bits exactly as in the scalar loop. Each must only be called when
-// cpuLevel() is at least its level. All are one lane code (rotozoom_lanes.inc,
-// which also explains the exact arithmetic) over each instruction set's primitives.
+// in 32 bits exactly as in the scalar loop. Each may only be called where its
+// level runs (cpuLevelRuns). All are one lane code (rotozoom_lanes.inc, which also
+// explains the exact arithmetic) over each instruction set's primitives.
 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);

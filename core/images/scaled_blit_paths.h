@@ -30,7 +30,7 @@ struct ScaleRow {
 // and f * end <= pageWidth.
 using ScaleRowPath = std::int64_t (*)(const ScaleRow& row, std::int64_t first, std::int64_t end);
 
-// The fast paths, each to run only at its level (video/cpu.h) or above.
+// The fast paths, each to run only where its level runs (cpuLevelRuns).
 std::int64_t scaleRowDoublingSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale2xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
 std::int64_t scaleRowScale3xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);

@@ -101,7 +101,7 @@ class RotozoomPath : public testing::TestWithParam<RotozoomVariant> {
 protected:
     void SetUp() override
     {
-        if (cpuLevel() < GetParam().level)
+        if (!cpuLevelRuns(GetParam().level))
             GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
 };

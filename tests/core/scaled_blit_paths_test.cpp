@@ -62,11 +62,11 @@ class ScaledBlitPaths : public testing::TestWithParam<ScaledVariant> {
 protected:
     void SetUp() override
     {
-        if (cpuLevel() < GetParam().level)
+        if (!cpuLevelRuns(GetParam().level))
             GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
     void TearDown() override { gScaleMode = 3; }
-    const fixtures::CpuLevelLimit restore{CpuLevel::avx512};
+    const fixtures::CpuLevelLimit restore{kNoCpuLevelLimit};
 };
 
 // Case i seeds with i: an image from 1x1 to 40x40 (every twentieth case up to

@@ -53,7 +53,7 @@ class SpriteBlitPaths : public testing::TestWithParam<SpriteVariant> {
 protected:
     void SetUp() override
     {
-        if (cpuLevel() < GetParam().level)
+        if (!cpuLevelRuns(GetParam().level))
             GTEST_SKIP() << "this processor has no " << GetParam().name;
     }
 };
@@ -95,7 +95,7 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
 {
     constexpr unsigned kFirstCase = 0;
     constexpr unsigned kCases = 1500;
-    const fixtures::CpuLevelLimit restore(CpuLevel::avx512);
+    const fixtures::CpuLevelLimit restore(kNoCpuLevelLimit);
 
     for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
         std::mt19937 random(number);

@@ -15,9 +15,6 @@ namespace {
 
 using RotozoomVariant = Variant<RotozoomRoutine>;
 
-// Every fast path of this build: the variants after the scalar one.
-Variants<RotozoomRoutine> fastPaths() { return rotozoomVariants().subspan(1); }
-
 // Textures shared by all cases, made once: random words (alpha bytes far apart, so
 // the upper channel's products wrap), the same made opaque, and alpha alternating
 // between 0 and 255 texel by texel, which wraps at almost every blend.
@@ -97,14 +94,7 @@ Case makeCase(int i)
     return c;
 }
 
-class RotozoomPath : public testing::TestWithParam<RotozoomVariant> {
-protected:
-    void SetUp() override
-    {
-        if (!cpuLevelRuns(GetParam().level))
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-};
+using RotozoomPath = fixtures::FastPathTest<RotozoomRoutine>;
 
 TEST_P(RotozoomPath, MatchesTheScalarLoopOnRandomViewsAndTextures)
 {
@@ -156,10 +146,7 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFastPath, RotozoomPath, testing::ValuesIn(fastPaths()),
-                         [](const testing::TestParamInfo<RotozoomVariant>& info) {
-                             return std::string(info.param.name);
-                         });
+ORVANE_ON_EVERY_FAST_PATH(RotozoomPath, rotozoomVariants());
 
 TEST(RotozoomDispatch, EachLevelRunsItsOwnVariant)
 {

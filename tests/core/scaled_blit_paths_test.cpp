@@ -22,7 +22,6 @@ using namespace orvane;
 namespace {
 
 using fixtures::pick;
-using ScaledVariant = Variant<ScaleRowPaths>;
 
 const char* const kModeNames[] = {"doubling", "Scale2x", "Scale3x", "Eagle"};
 
@@ -58,15 +57,10 @@ void paintImage(Image& image, std::mt19937& random)
     }
 }
 
-class ScaledBlitPaths : public testing::TestWithParam<ScaledVariant> {
+class ScaledBlitPaths : public fixtures::FastPathTest<ScaleRowPaths> {
 protected:
-    void SetUp() override
-    {
-        if (!cpuLevelRuns(GetParam().level))
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-    void TearDown() override { gScaleMode = 3; }
-    const fixtures::CpuLevelLimit restore{kNoCpuLevelLimit};
+    void TearDown() override { gScaleMode = savedMode; }
+    const int savedMode = gScaleMode;
 };
 
 // Case i seeds with i: an image from 1x1 to 40x40 (every twentieth case up to
@@ -109,9 +103,6 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFastPath, ScaledBlitPaths, testing::ValuesIn(scaledBlitVariants().subspan(1)),
-                         [](const testing::TestParamInfo<ScaledVariant>& info) {
-                             return std::string(info.param.name);
-                         });
+ORVANE_ON_EVERY_FAST_PATH(ScaledBlitPaths, scaledBlitVariants());
 
 } // namespace

@@ -166,7 +166,8 @@ void fixedAngles(benchmark::internal::Benchmark* b)
         b->Arg(degrees);
 }
 
-// Each variant of the table, at changing angles and at the fixed ones.
+// Each variant of the table (the alternative forms of the row walk included), at
+// changing angles and at the fixed ones.
 const bool registered = [] {
     for (const Variant<RotozoomRoutine>& variant : rotozoomVariants()) {
         benchmark::RegisterBenchmark((std::string("BM_RotozoomChangingAngles") + variant.name).c_str(),

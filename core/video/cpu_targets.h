@@ -55,23 +55,30 @@ constexpr int levelRank(CpuLevel level)
     return 4;
 }
 
+// Whether the dispatcher may choose a variant. An instruction set may build a fast
+// path in more than one form (a tuning that pays on some processors and not on
+// others); its preferred form is chosen, the others are alternatives, which only
+// the exactness tests and the benchmarks run.
+enum class VariantKind { preferred, alternative };
+
 // One way of running a drawing operation: the scalar routine or a fast path.
 template <typename Routine> struct Variant {
     CpuLevel level;   // it may run only where cpuLevelRuns(level)
     const char* name; // as in function, test and benchmark names: "Scalar", "Sse2", ...
     Routine routine;
+    VariantKind kind = VariantKind::preferred;
 };
 
 // An operation's variants in this build: the scalar one first, then its fast
-// paths by rising level.
+// paths by rising level, each level's alternatives after its preferred form.
 template <typename Routine> using Variants = std::span<const Variant<Routine>>;
 
-// The routine of the last variant whose level does not rank above level.
+// The routine of the last preferred variant whose level does not rank above level.
 template <typename Routine> Routine chooseVariant(Variants<Routine> variants, CpuLevel level)
 {
     Routine chosen = variants.front().routine;
     for (const Variant<Routine>& variant : variants)
-        if (levelRank(variant.level) <= levelRank(level))
+        if (variant.kind == VariantKind::preferred && levelRank(variant.level) <= levelRank(level))
             chosen = variant.routine;
     return chosen;
 }

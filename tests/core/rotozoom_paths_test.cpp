@@ -148,11 +148,17 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
 
 ORVANE_ON_EVERY_FAST_PATH(RotozoomPath, rotozoomVariants());
 
-TEST(RotozoomDispatch, EachLevelRunsItsOwnVariant)
+// Each level runs its preferred variant, never an alternative form, and every
+// level of the family has one.
+TEST(RotozoomDispatch, EachLevelRunsItsPreferredVariant)
 {
     EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomScalar);
-    for (const RotozoomVariant& variant : rotozoomVariants())
-        EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+    for (const RotozoomVariant& variant : rotozoomVariants()) {
+        if (variant.kind == VariantKind::preferred)
+            EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+        else
+            EXPECT_NE(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+    }
 }
 
 TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
@@ -163,6 +169,8 @@ TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
     ASSERT_TRUE(rotozoomSteps(123.4f, 0.7f, -5, 9, &steps));
     drawRotozoomScalar(texture.pixels, steps, expected);
     for (const RotozoomVariant& variant : rotozoomVariants()) {
+        if (variant.kind == VariantKind::alternative)
+            continue; // the same level again
         const CpuLevel level = variant.level;
         const fixtures::CpuLevelLimit limit(level);
         Screen actual(203, 77, 1, 32);

@@ -66,7 +66,7 @@ std::string firstDifference(const std::vector<Pixel>& actual, const std::vector<
 // parameter is one variant of an operation, the test is skipped where the
 // processor cannot run it, and it starts with no level cap and leaves the cap as
 // it found it. ORVANE_ON_EVERY_FAST_PATH runs a suite of such tests on every fast
-// path of the build, each named after its variant ("Sse2", "Avx2", ...).
+// path of the build, each named after its variant ("Sse2", "Avx2ReadAhead", ...).
 template <typename Routine> class FastPathTest : public testing::TestWithParam<Variant<Routine>> {
 protected:
     void SetUp() override

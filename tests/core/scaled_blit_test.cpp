@@ -258,94 +258,69 @@ TEST(ScaledBlit, ImageWithoutPixelsWritesNothing)
     }
 }
 
-TEST(ScaledBlit, LargerPageChangesOnlyTheTopLeftRectangle)
-{
-    std::mt19937 random(2);
-    const auto image = fixtures::randomImage(3, 2, random);
-    for (const ScaleFilter filter : kScaleFilters) {
-        SCOPED_TRACE(scaleFilterName(filter));
-        Screen screen(13, 11, 1, 32);
-        fixtures::fillCanary(screen);
-        blitWithFilter(filter, *image, screen);
-        EXPECT_EQ(firstWrongWord(screen, *image, filter), "");
-    }
-}
-
-TEST(ScaledBlit, WritesOnlyTheCurrentPage)
-{
-    std::mt19937 random(3);
-    const auto image = fixtures::randomImage(3, 3, random);
-    for (int currentPage : {0, 1}) {
-        for (const ScaleFilter filter : kScaleFilters) {
-            SCOPED_TRACE("current page " + std::to_string(currentPage) + ", " + scaleFilterName(filter));
-            Screen screen(9, 9, 2, 32);
-            screen.currentPage = currentPage;
-            fixtures::fillCanary(screen);
-            blitWithFilter(filter, *image, screen);
-            EXPECT_EQ(firstWrongWord(screen, *image, filter), "");
-        }
-    }
-}
-
-// The page is the first of two, so a block row that spills past the bottom lands in
-// the second page and one that spills past the right edge lands in the next row.
-TEST(ScaledBlit, OutputLargerThanThePageIsClippedToIt)
-{
-    std::mt19937 random(4);
-    const auto image = fixtures::randomImage(5, 4, random);
-    const struct {
-        int width, height;
-    } pages[] = {
-        {9, 8},           // one column short of doubling's 10: the last blocks lose their right half
-        {10, 7},          // one row short of doubling's 8
-        {14, 11},         // fits doubling, one column and one row short of Scale3x's 15 x 12
-        {7, 5},           // short both ways, and not a whole number of blocks
-        {20, 3},          // wider than any output, but short
-        {3, 20},          // tall, but narrow
-        {1, 1},   {0, 6}, // an empty page: no store at all
-        {6, 0},
-    };
-    for (const auto& size : pages) {
-        for (const ScaleFilter filter : kScaleFilters) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " page, " +
-                         scaleFilterName(filter));
-            Screen screen(size.width, size.height, 2, 32);
-            fixtures::fillCanary(screen);
-            blitWithFilter(filter, *image, screen);
-            EXPECT_EQ(firstWrongWord(screen, *image, filter), "");
-        }
-    }
-}
-
-// An Image whose size claims far more than its small store holds. On a small page
-// only the first few pixels of its one row or column are in reach, so a clipped blit
-// reads inside the store; one that works out f * width in 32 bits, or walks the whole
-// image, does not.
-struct ClaimedImage {
+// An image over a store of at most 64 words: all of a small image, or only the
+// start of one whose size claims far more. On a small page only the first few
+// pixels of such an image's one row or column are in reach, so a clipped blit
+// reads inside the store; one that works out f * width in 32 bits, or walks the
+// whole image, does not. Its words come from three colours, two of which differ
+// only in alpha, so that the rules fire.
+struct StoredImage {
     std::vector<Pixel> store;
     Image image;
-    ClaimedImage(int width, int height, std::mt19937& random) : store(16)
+    StoredImage(int width, int height, std::mt19937& random)
+        : store(static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t{width} * height, 64)))
     {
+        const Pixel colours[] = {0xFF336699, 0x00336699, 0xFFF0E0D0};
         for (Pixel& p : store)
-            p = random() % 2 ? 0xFF000000u : 0x00FFFFFFu;
+            p = colours[random() % 3];
         image.width = width;
         image.height = height;
         image.pixels = store.data();
     }
-    ~ClaimedImage() { image.pixels = nullptr; } // the store is not the Image's to free
+    ~StoredImage() { image.pixels = nullptr; } // the store is not the Image's to free
+    StoredImage(const StoredImage&) = delete;
+    StoredImage& operator=(const StoredImage&) = delete;
 };
 
-TEST(ScaledBlit, HugeImageIsClippedWithoutOverflow)
+// Every word of the store must end as the plain evaluation inside both the current
+// page and the output rectangle, and as the canary everywhere else. With two
+// pages, a block row that spills past the bottom of the first lands in the second,
+// and one that spills past the right edge lands in the next row.
+TEST(ScaledBlit, DrawsOnlyTheOutputRectangleClippedToTheCurrentPage)
 {
-    std::mt19937 random(5);
-    for (const bool wide : {true, false}) {
-        ClaimedImage claimed(wide ? INT_MAX : 1, wide ? 1 : INT_MAX, random);
+    const struct {
+        const char* what;
+        int imageWidth, imageHeight;
+        int pageWidth, pageHeight, pages, currentPage;
+    } cases[] = {
+        {"a page larger than any output", 3, 2, 13, 11, 1, 0},
+        {"the first page of two", 3, 3, 9, 9, 2, 0},
+        {"the second page of two", 3, 3, 9, 9, 2, 1},
+        {"one column short of doubling's 10: the last blocks lose their right half", 5, 4, 9, 8, 2, 0},
+        {"one row short of doubling's 8", 5, 4, 10, 7, 2, 0},
+        {"fits doubling, one column and one row short of Scale3x's 15 x 12", 5, 4, 14, 11, 2, 0},
+        {"short both ways, and not a whole number of blocks", 5, 4, 7, 5, 2, 0},
+        {"wider than any output, but short", 5, 4, 20, 3, 2, 0},
+        {"tall, but narrow", 5, 4, 3, 20, 2, 0},
+        {"one pixel", 5, 4, 1, 1, 2, 0},
+        {"no columns: no store at all", 5, 4, 0, 6, 2, 0},
+        {"no rows", 5, 4, 6, 0, 2, 0},
+        {"an image claiming INT_MAX x 1", INT_MAX, 1, 7, 5, 2, 0},
+        {"an image claiming 1 x INT_MAX", 1, INT_MAX, 7, 5, 2, 0},
+    };
+    std::mt19937 random(2);
+    for (const auto& c : cases) {
+        const StoredImage stored(c.imageWidth, c.imageHeight, random);
         for (const ScaleFilter filter : kScaleFilters) {
-            SCOPED_TRACE(std::string(wide ? "INT_MAX x 1, " : "1 x INT_MAX, ") + scaleFilterName(filter));
-            Screen screen(7, 5, 2, 32);
+            SCOPED_TRACE(std::string(c.what) + ": " + std::to_string(c.imageWidth) + "x" +
+                         std::to_string(c.imageHeight) + " image, " + std::to_string(c.pageWidth) + "x" +
+                         std::to_string(c.pageHeight) + " page " + std::to_string(c.currentPage + 1) + " of " +
+                         std::to_string(c.pages) + ", " + scaleFilterName(filter));
+            Screen screen(c.pageWidth, c.pageHeight, c.pages, 32);
+            screen.currentPage = c.currentPage;
             fixtures::fillCanary(screen);
-            blitWithFilter(filter, claimed.image, screen);
-            EXPECT_EQ(firstWrongWord(screen, claimed.image, filter), "");
+            blitWithFilter(filter, stored.image, screen);
+            EXPECT_EQ(firstWrongWord(screen, stored.image, filter), "");
         }
     }
 }

@@ -23,8 +23,9 @@ constexpr std::int64_t kPagePixels = std::int64_t{kPageWidth} * kPageHeight;
 // steps (BM_RotozoomAngleSweepDispatched) is slowest near the diagonals: there a
 // page row and a page column both cross the texture's rows at a slant, so neither
 // walk reads texels along a row, and 45, 135, 225 and 315 degrees time alike
-// within the noise. (Near a quarter turn, slow before the fast paths learned to
-// walk page columns, the time is now that of an unturned page.)
+// within the noise. Near a quarter turn the fast paths walk page columns
+// (rotozoomWalksColumns), which run along texture rows, so the time there is that
+// of an unturned page.
 constexpr int kWorstAngleDegrees = 45;
 
 // The demo's angle input for a rotation in degrees (the rotation is input / 53.6).

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <unistd.h>
 
 using namespace orvane;
@@ -47,7 +48,7 @@ bool demoImagesLoaded()
     return loaded;
 }
 
-void runFrame(benchmark::State& state, CpuLevel limit)
+void runFrame(benchmark::State& state, std::optional<CpuLevel> limit)
 {
     if (!demoImagesLoaded()) {
         state.SkipWithError("the demo images did not load (set ORVANE_DATA_ROOT to the project folder)");
@@ -64,7 +65,7 @@ void runFrame(benchmark::State& state, CpuLevel limit)
     state.SetLabel(cpuLevelName(activeCpuLevel()));
 }
 
-void BM_FrameAt29s(benchmark::State& state) { runFrame(state, CpuLevel::avx512); }
+void BM_FrameAt29s(benchmark::State& state) { runFrame(state, kNoCpuLevelLimit); }
 void BM_FrameAt29sScalar(benchmark::State& state) { runFrame(state, CpuLevel::scalar); }
 
 } // namespace

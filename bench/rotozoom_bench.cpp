@@ -23,8 +23,9 @@ constexpr std::int64_t kPagePixels = std::int64_t{kPageWidth} * kPageHeight;
 // steps (BM_RotozoomAngleSweepDispatched) is slowest near the diagonals: there a
 // page row and a page column both cross the texture's rows at a slant, so neither
 // walk reads texels along a row, and 45, 135, 225 and 315 degrees time alike
-// within the noise. (Near a quarter turn, slow before the fast paths learned to
-// walk page columns, the time is now that of an unturned page.)
+// within the noise. Near a quarter turn the fast paths walk page columns
+// (rotozoomWalksColumns), which run along texture rows, so the time there is that
+// of an unturned page.
 constexpr int kWorstAngleDegrees = 45;
 
 // The demo's angle input for a rotation in degrees (the rotation is input / 53.6).
@@ -48,7 +49,7 @@ const Image& texture()
 
 bool skipUnsupported(benchmark::State& state, CpuLevel level)
 {
-    if (cpuLevel() >= level)
+    if (cpuLevelRuns(level))
         return false;
     state.SkipWithError("not supported by this processor");
     return true;
@@ -166,7 +167,8 @@ void fixedAngles(benchmark::internal::Benchmark* b)
         b->Arg(degrees);
 }
 
-// Each variant of the table, at changing angles and at the fixed ones.
+// Each variant of the table (the alternative forms of the row walk included), at
+// changing angles and at the fixed ones.
 const bool registered = [] {
     for (const Variant<RotozoomRoutine>& variant : rotozoomVariants()) {
         benchmark::RegisterBenchmark((std::string("BM_RotozoomChangingAngles") + variant.name).c_str(),

@@ -1,4 +1,4 @@
-// The upscaler in each mode on a 200x180 pixel-art image into a 1024x768 page,
+// The upscaler with each filter on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
 // same factor.
 #include "core/images/scaled_blit_paths.h"
@@ -51,17 +51,15 @@ const Image& pixelArt()
     return *image;
 }
 
-int factor(int mode) { return mode == 2 ? 3 : 2; }
-
-void scaledFrames(benchmark::State& state, int mode, CpuLevel level)
+void scaledFrames(benchmark::State& state, ScaleFilter filter, CpuLevel level)
 {
-    if (cpuLevel() < level) {
+    if (!cpuLevelRuns(level)) {
         state.SkipWithError("this processor lacks the instruction set");
         return;
     }
     const fixtures::CpuLevelLimit limit(level);
     const int previousMode = gScaleMode;
-    gScaleMode = mode;
+    gScaleMode = static_cast<int>(filter);
     const Image& image = pixelArt();
     Screen screen(kPageWidth, kPageHeight, 1, 32);
     std::fill(screen.page(), screen.page() + kPageWidth * kPageHeight, 0u);
@@ -70,7 +68,8 @@ void scaledFrames(benchmark::State& state, int mode, CpuLevel level)
         benchmark::ClobberMemory();
     }
     gScaleMode = previousMode;
-    const std::int64_t written = std::int64_t{factor(mode) * kImageWidth} * factor(mode) * kImageHeight;
+    const int f = scaleFactor(filter);
+    const std::int64_t written = std::int64_t{f * kImageWidth} * f * kImageHeight;
     state.SetItemsProcessed(state.iterations() * written);
 }
 
@@ -103,15 +102,14 @@ void pixmanFrames(benchmark::State& state, int f)
 void BM_PixmanNearestScale2(benchmark::State& state) { pixmanFrames(state, 2); }
 void BM_PixmanNearestScale3(benchmark::State& state) { pixmanFrames(state, 3); }
 
-// Each mode as dispatched and with each variant of the table, then its pixman peer.
+// Each filter as dispatched and with each variant of the table, then its pixman peer.
 const bool registered = [] {
-    const char* const modeNames[] = {"Doubling", "Scale2x", "Scale3x", "Eagle"};
-    for (int mode = 0; mode < 4; ++mode) {
-        const std::string name = std::string("BM_ScaledBlit") + modeNames[mode];
-        benchmark::RegisterBenchmark(name.c_str(), scaledFrames, mode, cpuLevel());
-        for (const Variant<ScaleRowPaths>& variant : scaledBlitVariants())
-            benchmark::RegisterBenchmark((name + variant.name).c_str(), scaledFrames, mode, variant.level);
-        if (mode == 2)
+    for (const ScaleFilter filter : kScaleFilters) {
+        const std::string name = std::string("BM_ScaledBlit") + scaleFilterName(filter);
+        benchmark::RegisterBenchmark(name.c_str(), scaledFrames, filter, cpuLevel());
+        for (const Variant<const ScaleRowPaths*>& variant : scaledBlitVariants())
+            benchmark::RegisterBenchmark((name + variant.name).c_str(), scaledFrames, filter, variant.level);
+        if (filter == ScaleFilter::scale3x)
             benchmark::RegisterBenchmark("BM_PixmanNearestScale3", BM_PixmanNearestScale3);
     }
     benchmark::RegisterBenchmark("BM_PixmanNearestScale2", BM_PixmanNearestScale2);

@@ -87,7 +87,7 @@ std::int64_t pixelsPerFrame(const Image& image, std::size_t sprites)
 
 void blitFrames(benchmark::State& state, SpriteKind kind, CpuLevel level)
 {
-    if (cpuLevel() < level) {
+    if (!cpuLevelRuns(level)) {
         state.SkipWithError("this processor lacks the instruction set");
         return;
     }

@@ -20,6 +20,7 @@
 #include <bit>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace orvane;
@@ -100,8 +101,9 @@ void upscaler(FuzzInput& input, Screen& screen)
     gScaleMode = mode;
     blitScaled(*image, screen);
     gScaleMode = savedMode;
-    const std::int64_t f = mode == 2 ? 3 : 2;
-    const bool draws = mode >= 0 && mode <= 3;
+    const std::optional<ScaleFilter> filter = scaleFilterFromMode(mode);
+    const bool draws = filter.has_value();
+    const std::int64_t f = draws ? scaleFactor(*filter) : 0;
     const std::vector<Pixel> after = pageCopy(screen);
     for (std::int64_t r = 0; r < screen.height; ++r) {
         for (std::int64_t k = 0; k < screen.width; ++k) {

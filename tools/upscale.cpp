@@ -41,7 +41,7 @@ constexpr int kPanelModes[] = {-1, 0, 1, 2, 3};
 
 int panelScale(int mode)
 {
-    return mode < 0 ? 1 : mode == 2 ? 3 : 2;
+    return mode < 0 ? 1 : scaleFactor(static_cast<ScaleFilter>(mode));
 }
 
 void fillCheckerboard(Image& picture)

@@ -96,15 +96,21 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
 
 namespace {
 
+// Each instruction set's preferred row walk, then its other one (x86 reads in
+// order, NEON ahead: see each one's file).
 constexpr Variant<RotozoomRoutine> kVariants[] = {
     {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
 #if ORVANE_X86_PATHS
     {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
+    {CpuLevel::sse2, "Sse2ReadAhead", drawRotozoomSse2ReadAhead, VariantKind::alternative},
     {CpuLevel::avx2, "Avx2", drawRotozoomAvx2},
+    {CpuLevel::avx2, "Avx2ReadAhead", drawRotozoomAvx2ReadAhead, VariantKind::alternative},
     {CpuLevel::avx512, "Avx512", drawRotozoomAvx512},
+    {CpuLevel::avx512, "Avx512ReadAhead", drawRotozoomAvx512ReadAhead, VariantKind::alternative},
 #endif
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", drawRotozoomNeon},
+    {CpuLevel::neon, "NeonInOrder", drawRotozoomNeonInOrder, VariantKind::alternative},
 #endif
 };
 

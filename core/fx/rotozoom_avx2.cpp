@@ -32,8 +32,11 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm256_and_si256(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm256_or_si256(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm256_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm256_srli_epi32(a, n); }
-template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return _mm256_srai_epi16(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
+// The sign correction as all ones in the 16-bit lanes whose top bit is set.
+using Signs16 = V;
+ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm256_srai_epi16(a, 15); }
+ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm256_add_epi16(a, _mm256_and_si256(d, signs)); }
 ORVANE_PRIMITIVE V mulShift16(V d, V w, V) { return _mm256_srai_epi32(_mm256_mullo_epi32(d, w), 16); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, b)) != 0; }
 ORVANE_PRIMITIVE V gather(const Pixel* texture, V i)
@@ -64,7 +67,6 @@ ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return _mm256_madd_epi16(bg, _mm256_set
 
 // All four gathers go out before any of their words are sorted, so that their
 // reads overlap.
-#define ORVANE_LANES_GATHER_SQUARES
 ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
 {
     // Pairs for lanes 0, 1, 4, 5 in one gather and 2, 3, 6, 7 in the other, so
@@ -108,9 +110,16 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 } // namespace
 
+// In order: reading ahead made this path about 5 per cent slower here
+// (docs/benchmarks.md).
 ORVANE_TARGET_AVX2 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
 {
-    drawRotozoomLanes(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, screen);
+}
+
+ORVANE_TARGET_AVX2 void drawRotozoomAvx2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    drawRotozoomLanes<true>(texture, steps, screen);
 }
 
 } // namespace orvane

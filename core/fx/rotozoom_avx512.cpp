@@ -41,7 +41,6 @@ template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm512_slli_epi32(a,
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm512_srli_epi32(a, n); }
 // The top bits of the 16-bit lanes as a mask register, so that the blends' sign
 // correction is one masked add.
-#define ORVANE_LANES_SIGN_MASKS
 using Signs16 = __mmask32;
 ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm512_movepi16_mask(a); }
 ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm512_mask_add_epi16(a, signs, a, d); }
@@ -69,7 +68,6 @@ ORVANE_PRIMITIVE V joinBlueGreen(V bg) { return _mm512_madd_epi16(bg, _mm512_set
 
 // All four gathers go out before any of their words are sorted, so that their
 // reads overlap.
-#define ORVANE_LANES_GATHER_SQUARES
 ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
 {
     const V even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -113,9 +111,15 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 } // namespace
 
+// In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
 ORVANE_TARGET_AVX512 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
 {
-    drawRotozoomLanes(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, screen);
+}
+
+ORVANE_TARGET_AVX512 void drawRotozoomAvx512ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    drawRotozoomLanes<true>(texture, steps, screen);
 }
 
 } // namespace orvane

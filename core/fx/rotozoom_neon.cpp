@@ -25,10 +25,6 @@ namespace orvane {
 namespace {
 
 #define ORVANE_LANES_TARGET
-// Every texel read waits for its address to cross from the vector to the integer
-// registers: a chain of latency longer than the small cores that run this code
-// can hide behind one group's arithmetic.
-#define ORVANE_LANES_READ_AHEAD
 #define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
 
 using V = uint32x4_t;
@@ -48,7 +44,6 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return vandq_u32(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return vorrq_u32(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return vshlq_n_u32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return vshrq_n_u32(a, n); }
-template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return words(vshrq_n_s16(halves(a), n)); }
 
 // The upper halves of the eight 32-bit products, narrowed back into lane order
 // (an add-and-narrow with 0, which the compiler keeps as two narrowing steps).
@@ -59,6 +54,11 @@ ORVANE_PRIMITIVE V mulHigh16(V a, V b)
     const int32x4_t zero = vdupq_n_s32(0);
     return words(vaddhn_high_s32(vaddhn_s32(low, zero), high, zero));
 }
+
+// The sign correction as all ones in the 16-bit lanes whose top bit is set.
+using Signs16 = V;
+ORVANE_PRIMITIVE Signs16 signs16(V a) { return words(vshrq_n_s16(halves(a), 15)); }
+ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return add16(a, bitAnd(d, signs)); }
 
 ORVANE_PRIMITIVE V mulShift16(V d, V w, V)
 {
@@ -118,6 +118,12 @@ ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
     right = vtrn2q_u32(even, odd);
 }
 
+ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
+{
+    gatherPairs(texture, top, p00, p10);
+    gatherPairs(texture, bottom, p01, p11);
+}
+
 ORVANE_PRIMITIVE void transpose(V r[kLanes])
 {
     const V t0 = vtrn1q_u32(r[0], r[1]); // r00 r10 r02 r12
@@ -135,9 +141,17 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 } // namespace
 
+// Reading ahead: every texel read waits for its address to cross from the vector
+// to the integer registers, a chain of latency longer than the small cores that
+// run this code can hide behind one group's arithmetic.
 void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
 {
-    drawRotozoomLanes(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, screen);
+}
+
+void drawRotozoomNeonInOrder(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    drawRotozoomLanes<false>(texture, steps, screen);
 }
 
 } // namespace orvane

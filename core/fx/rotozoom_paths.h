@@ -23,13 +23,19 @@ static_assert(kRotozoomTextureWidth == 1 << kTextureWidthBits &&
 
 // Each variant has drawRotozoomScalar's contract and writes the same page, bit for
 // bit, for every texture and every step value: the upper channel's products wrap
-// in 32 bits exactly as in the scalar loop. Each must only be called when
-// cpuLevel() is at least its level. All are one lane code (rotozoom_lanes.inc,
-// which also explains the exact arithmetic) over each instruction set's primitives.
+// in 32 bits exactly as in the scalar loop. Each may only be called where its
+// level runs (cpuLevelRuns). All are one lane code (rotozoom_lanes.inc, which also
+// explains the exact arithmetic) over each instruction set's primitives, in both
+// forms of its row walk: the dispatcher runs the first of each pair, the other
+// (ReadAhead or InOrder) is there for the exactness tests and the benchmarks.
 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomSse2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomAvx2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomAvx512ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomNeonInOrder(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 
 using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 
@@ -37,8 +43,9 @@ using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& step
 // exactness tests and the benchmarks see them.
 Variants<RotozoomRoutine> rotozoomVariants();
 
-// The routine drawRotozoom runs at a level: the widest variant not above it,
-// drawRotozoomScalar at CpuLevel::scalar and in a build without fast paths.
+// The routine drawRotozoom runs at a level: the widest variant not above it that
+// is not an alternative form, drawRotozoomScalar at CpuLevel::scalar and in a
+// build without fast paths.
 RotozoomRoutine rotozoomRoutine(CpuLevel level);
 
 // The fast paths draw the page in tiles of this many rows and columns, so that

@@ -35,8 +35,11 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm_or_si128(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm_srli_epi32(a, n); }
-template <int n> ORVANE_PRIMITIVE V shiftRightSigned16(V a) { return _mm_srai_epi16(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm_mulhi_epi16(a, b); }
+// The sign correction as all ones in the 16-bit lanes whose top bit is set.
+using Signs16 = V;
+ORVANE_PRIMITIVE Signs16 signs16(V a) { return _mm_srai_epi16(a, 15); }
+ORVANE_PRIMITIVE V addWhere16(V a, V d, Signs16 signs) { return _mm_add_epi16(a, _mm_and_si128(d, signs)); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) != 0; }
 
 ORVANE_PRIMITIVE void storeFirst(Pixel* p, V a, int n)
@@ -105,6 +108,12 @@ ORVANE_PRIMITIVE void gatherPairs(const Pixel* texture, V i, V& left, V& right)
     right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+ORVANE_PRIMITIVE void gatherSquares(const Pixel* texture, V top, V bottom, V& p00, V& p10, V& p01, V& p11)
+{
+    gatherPairs(texture, top, p00, p10);
+    gatherPairs(texture, bottom, p01, p11);
+}
+
 ORVANE_PRIMITIVE void transpose(V r[kLanes])
 {
     const V t0 = _mm_unpacklo_epi32(r[0], r[1]); // r00 r10 r01 r11
@@ -121,9 +130,15 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 } // namespace
 
+// In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
 ORVANE_TARGET_SSE2 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
 {
-    drawRotozoomLanes(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, screen);
+}
+
+ORVANE_TARGET_SSE2 void drawRotozoomSse2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    drawRotozoomLanes<true>(texture, steps, screen);
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace orvane {
 
@@ -77,9 +78,10 @@ void eagleRule(const Neighbourhood& n, Block& block)
 // image, so what is drawn matches the unclipped picture word for word. All index
 // arithmetic is 64-bit: f * w and f * h may exceed an int. A fast path, when given,
 // draws the middle of each row: 1 <= x < w - 1, blocks wholly inside the page width.
-template <int f, void (*rule)(const Neighbourhood&, Block&)>
+template <ScaleFilter filter, void (*rule)(const Neighbourhood&, Block&)>
 void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::int64_t pageHeight, ScaleRowPath fast)
 {
+    constexpr std::int64_t f = scaleFactor(filter);
     const std::int64_t w = image.width;
     const std::int64_t h = image.height;
     const std::int64_t xEnd = std::min(w, (pageWidth + f - 1) / f);
@@ -118,39 +120,47 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
     }
 }
 
-constexpr Variant<ScaleRowPaths> kVariants[] = {
-    {CpuLevel::scalar, "Scalar", {}},
+// The scalar code's: none, so that it draws every row whole.
+constexpr ScaleRowPaths kNoRowPaths{};
+
+constexpr Variant<const ScaleRowPaths*> kVariants[] = {
+    {CpuLevel::scalar, "Scalar", &kNoRowPaths},
 #if ORVANE_X86_PATHS
-    {CpuLevel::sse2, "Sse2", {scaleRowDoublingSse2, scaleRowScale2xSse2, scaleRowScale3xSse2, scaleRowEagleSse2}},
-    {CpuLevel::avx2, "Avx2", {scaleRowDoublingAvx2, scaleRowScale2xAvx2, scaleRowScale3xAvx2, scaleRowEagleAvx2}},
-    {CpuLevel::avx512,
-     "Avx512",
-     {scaleRowDoublingAvx512, scaleRowScale2xAvx512, scaleRowScale3xAvx512, scaleRowEagleAvx512}},
+    {CpuLevel::sse2, "Sse2", &kScaleRowPathsSse2},
+    {CpuLevel::avx2, "Avx2", &kScaleRowPathsAvx2},
+    {CpuLevel::avx512, "Avx512", &kScaleRowPathsAvx512},
 #endif
 #if ORVANE_NEON_PATHS
-    {CpuLevel::neon, "Neon", {scaleRowDoublingNeon, scaleRowScale2xNeon, scaleRowScale3xNeon, scaleRowEagleNeon}},
+    {CpuLevel::neon, "Neon", &kScaleRowPathsNeon},
 #endif
 };
 
 } // namespace
 
-Variants<ScaleRowPaths> scaledBlitVariants() { return kVariants; }
+Variants<const ScaleRowPaths*> scaledBlitVariants() { return kVariants; }
 
 void blitScaled(const Image& image, Screen& screen)
 {
     Pixel* page = screen.page();
-    const int mode = gScaleMode;
+    const std::optional<ScaleFilter> filter = scaleFilterFromMode(gScaleMode);
     if (image.width <= 0 || image.height <= 0)
         return;
-    if (mode < 0 || mode > 3)
+    if (!filter)
         return; // no filter: the page is left as it was
-    const ScaleRowPath fast = chooseVariant(scaledBlitVariants(), activeCpuLevel())[mode];
-    switch (mode) {
-    case 0: drawBlocks<2, doublingRule>(image, page, screen.width, screen.height, fast); break;
-    case 1: drawBlocks<2, scale2xRule>(image, page, screen.width, screen.height, fast); break;
-    case 2: drawBlocks<3, scale3xRule>(image, page, screen.width, screen.height, fast); break;
-    case 3: drawBlocks<2, eagleRule>(image, page, screen.width, screen.height, fast); break;
-    default: break;
+    const ScaleRowPath fast = (*chooseVariant(scaledBlitVariants(), activeCpuLevel()))[rowPathIndex(*filter)];
+    switch (*filter) {
+    case ScaleFilter::doubling:
+        drawBlocks<ScaleFilter::doubling, doublingRule>(image, page, screen.width, screen.height, fast);
+        break;
+    case ScaleFilter::scale2x:
+        drawBlocks<ScaleFilter::scale2x, scale2xRule>(image, page, screen.width, screen.height, fast);
+        break;
+    case ScaleFilter::scale3x:
+        drawBlocks<ScaleFilter::scale3x, scale3xRule>(image, page, screen.width, screen.height, fast);
+        break;
+    case ScaleFilter::eagle:
+        drawBlocks<ScaleFilter::eagle, eagleRule>(image, page, screen.width, screen.height, fast);
+        break;
     }
 }
 

@@ -60,25 +60,7 @@ ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c)
 
 } // namespace
 
-std::int64_t scaleRowDoublingAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::doubling>(row, first, end);
-}
-
-std::int64_t scaleRowScale2xAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale2x>(row, first, end);
-}
-
-std::int64_t scaleRowScale3xAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale3x>(row, first, end);
-}
-
-std::int64_t scaleRowEagleAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::eagle>(row, first, end);
-}
+const ScaleRowPaths kScaleRowPathsAvx2 = kLaneRowPaths;
 
 } // namespace orvane
 

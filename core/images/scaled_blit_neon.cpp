@@ -37,25 +37,7 @@ ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c) { vst3q_u32(p, (uint
 
 } // namespace
 
-std::int64_t scaleRowDoublingNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::doubling>(row, first, end);
-}
-
-std::int64_t scaleRowScale2xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale2x>(row, first, end);
-}
-
-std::int64_t scaleRowScale3xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale3x>(row, first, end);
-}
-
-std::int64_t scaleRowEagleNeon(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::eagle>(row, first, end);
-}
+const ScaleRowPaths kScaleRowPathsNeon = kLaneRowPaths;
 
 } // namespace orvane
 

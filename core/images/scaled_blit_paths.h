@@ -3,12 +3,12 @@
 // where no neighbour is clamped and every block lies wholly inside the page's width.
 #pragma once
 
+#include <orvane/images/scaled_blit.h>
 #include <orvane/video/screen.h>
 
 #include "core/video/cpu_targets.h"
 
 #include <array>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -25,35 +25,26 @@ struct ScaleRow {
 };
 
 // Draws the blocks of source pixels first, first + 1, ... of the row, each exactly
-// as the mode's rule defines it, and returns the x where it stopped: from there to
+// as its filter's rule defines it, and returns the x where it stopped: from there to
 // end the caller draws the blocks itself. Callers keep 1 <= first <= end <= w - 1
 // and f * end <= pageWidth.
 using ScaleRowPath = std::int64_t (*)(const ScaleRow& row, std::int64_t first, std::int64_t end);
 
-// The fast paths, each to run only at its level (video/cpu.h) or above.
-std::int64_t scaleRowDoublingSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale2xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale3xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowEagleSse2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowDoublingAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale2xAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale3xAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowEagleAvx2(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowDoublingAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale2xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale3xAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowEagleAvx512(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowDoublingNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale2xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowScale3xNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
-std::int64_t scaleRowEagleNeon(const ScaleRow& row, std::int64_t first, std::int64_t end);
+// One instruction set's fast path for each filter, at rowPathIndex(filter); null
+// for none: the scalar code then draws the whole row.
+using ScaleRowPaths = std::array<ScaleRowPath, std::size(kScaleFilters)>;
 
-// One instruction set's fast path for each mode of gScaleMode (doubling, Scale2x,
-// Scale3x, Eagle), null for none: the scalar code then draws the whole row.
-using ScaleRowPaths = std::array<ScaleRowPath, 4>;
+constexpr std::size_t rowPathIndex(ScaleFilter filter) { return static_cast<std::size_t>(filter); }
+
+// Each instruction set's row paths, all one lane code (scaled_blit_lanes.inc); each
+// to run only where its level runs (cpuLevelRuns).
+extern const ScaleRowPaths kScaleRowPathsSse2;
+extern const ScaleRowPaths kScaleRowPathsAvx2;
+extern const ScaleRowPaths kScaleRowPathsAvx512;
+extern const ScaleRowPaths kScaleRowPathsNeon;
 
 // The scalar code alone (no fast paths) and the fast paths of this build, as the
 // dispatcher, the exactness tests and the benchmarks see them.
-Variants<ScaleRowPaths> scaledBlitVariants();
+Variants<const ScaleRowPaths*> scaledBlitVariants();
 
 } // namespace orvane

@@ -54,25 +54,7 @@ ORVANE_PRIMITIVE void storeTriples(Pixel* p, V a, V b, V c)
 
 } // namespace
 
-std::int64_t scaleRowDoublingSse2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::doubling>(row, first, end);
-}
-
-std::int64_t scaleRowScale2xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale2x>(row, first, end);
-}
-
-std::int64_t scaleRowScale3xSse2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::scale3x>(row, first, end);
-}
-
-std::int64_t scaleRowEagleSse2(const ScaleRow& row, std::int64_t first, std::int64_t end)
-{
-    return scaleRowLanes<Rule::eagle>(row, first, end);
-}
+const ScaleRowPaths kScaleRowPathsSse2 = kLaneRowPaths;
 
 } // namespace orvane
 

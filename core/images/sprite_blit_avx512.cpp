@@ -19,12 +19,11 @@ namespace {
 #define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
 
 using V = __m512i;
-using M = __mmask16;
+using M = __mmask16; // one bit per lane
 constexpr int kLanes = 16;
 
 ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
-// The lanes whose alpha byte is not 0.
-ORVANE_PRIMITIVE M alphaLanes(V p)
+ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     return _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
 }

@@ -19,27 +19,26 @@ namespace {
 #define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
 
 using V = uint32x4_t;
-// The lanes whose alpha byte is not 0 (all ones there), and the same narrowed to
-// 16 bits a lane as one 64-bit word: 0 when every lane is transparent, all ones
-// when none is.
+// All ones in the lanes that are set, and the same narrowed to 16 bits a lane as
+// one 64-bit word: 0 when no lane is set, all ones when every lane is.
 struct M {
-    uint32x4_t opaque;
+    uint32x4_t set;
     std::uint64_t lanes;
 };
 constexpr int kLanes = 4;
 
 ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
-ORVANE_PRIMITIVE M alphaLanes(V p)
+ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     const uint32x4_t opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
     return {opaque, vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(opaque)), 0)};
 }
-ORVANE_PRIMITIVE bool noneOpaque(M alpha) { return alpha.lanes == 0; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M alpha)
+ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return opaque.lanes == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
 {
     V out = p;
-    if (alpha.lanes != ~std::uint64_t{0})
-        out = vbslq_u32(alpha.opaque, p, load(t));
+    if (opaque.lanes != ~std::uint64_t{0})
+        out = vbslq_u32(opaque.set, p, load(t));
     vst1q_u32(t, out);
 }
 ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScalar(s, t, n); }

@@ -23,7 +23,7 @@ inline void blitWordsScalar(const Pixel* source, Pixel* target, int words)
             target[k] = source[k];
 }
 
-// The fast paths, each to run only at its level (video/cpu.h) or above; all are
+// The fast paths, each to run only where its level runs (cpuLevelRuns); all are
 // one lane code (sprite_blit_lanes.inc) over each instruction set's primitives.
 void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);

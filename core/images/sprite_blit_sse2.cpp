@@ -17,21 +17,18 @@ namespace {
 #define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_SSE2 inline
 
 using V = __m128i;
-using M = __m128i;
+using M = __m128i; // all ones in the lanes that are set
 constexpr int kLanes = 4;
 
 ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-// All ones in the lanes whose alpha byte is 0.
-ORVANE_PRIMITIVE M alphaLanes(V p)
-{
-    return _mm_cmpeq_epi32(_mm_and_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u))), _mm_setzero_si128());
-}
-ORVANE_PRIMITIVE bool noneOpaque(M transparent) { return _mm_movemask_ps(_mm_castsi128_ps(transparent)) == 0xF; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M transparent)
+// The alpha byte moved down compares above 0 (it cannot read as negative).
+ORVANE_PRIMITIVE M opaqueLanes(V p) { return _mm_cmpgt_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128()); }
+ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return _mm_movemask_ps(_mm_castsi128_ps(opaque)) == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
 {
     V out = p;
-    if (_mm_movemask_ps(_mm_castsi128_ps(transparent)) != 0)
-        out = _mm_or_si128(_mm_and_si128(transparent, load(t)), _mm_andnot_si128(transparent, p));
+    if (_mm_movemask_ps(_mm_castsi128_ps(opaque)) != 0xF)
+        out = _mm_or_si128(_mm_and_si128(opaque, p), _mm_andnot_si128(opaque, load(t)));
     _mm_storeu_si128(reinterpret_cast<V*>(t), out);
 }
 ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScalar(s, t, n); }

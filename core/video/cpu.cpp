@@ -25,7 +25,7 @@ CpuLevel detect()
 #endif
 }
 
-CpuLevel gCpuLevelLimit = CpuLevel::avx512;
+std::optional<CpuLevel> gCpuLevelLimit = kNoCpuLevelLimit;
 
 } // namespace
 
@@ -35,14 +35,21 @@ CpuLevel cpuLevel()
     return level;
 }
 
-CpuLevel setCpuLevelLimit(CpuLevel limit)
+bool cpuLevelRuns(CpuLevel level) { return levelRank(level) <= levelRank(cpuLevel()); }
+
+std::optional<CpuLevel> setCpuLevelLimit(std::optional<CpuLevel> limit)
 {
-    const CpuLevel previous = gCpuLevelLimit;
+    const std::optional<CpuLevel> previous = gCpuLevelLimit;
     gCpuLevelLimit = limit;
     return previous;
 }
 
-CpuLevel activeCpuLevel() { return levelRank(cpuLevel()) <= levelRank(gCpuLevelLimit) ? cpuLevel() : gCpuLevelLimit; }
+CpuLevel activeCpuLevel()
+{
+    if (!gCpuLevelLimit || levelRank(cpuLevel()) <= levelRank(*gCpuLevelLimit))
+        return cpuLevel();
+    return *gCpuLevelLimit;
+}
 
 const char* cpuLevelName(CpuLevel level)
 {

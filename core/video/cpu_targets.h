@@ -27,8 +27,8 @@
 
 #define ORVANE_FEATURE_STRING(feature) feature
 
-// Whole functions compiled for a level; such a function may run only when
-// cpuLevel() is at least that level.
+// Whole functions compiled for a level; such a function may run only where
+// cpuLevelRuns(that level).
 #define ORVANE_TARGET_SSE2 __attribute__((target(ORVANE_SSE2_FEATURES(ORVANE_FEATURE_STRING, ","))))
 #define ORVANE_TARGET_AVX2 __attribute__((target(ORVANE_AVX2_FEATURES(ORVANE_FEATURE_STRING, ","))))
 #define ORVANE_TARGET_AVX512 __attribute__((target(ORVANE_AVX512_FEATURES(ORVANE_FEATURE_STRING, ","))))
@@ -36,8 +36,9 @@
 namespace orvane {
 
 // A level's place in this processor family's order; the other family's levels
-// rank above all of them, so that capping at one changes nothing. Both the
-// level cap and the choice of a variant compare levels by it.
+// rank above all of them, so that none of them runs and capping at one changes
+// nothing. Every comparison of levels goes through it: cpuLevelRuns, the level
+// cap and the choice of a variant.
 constexpr int levelRank(CpuLevel level)
 {
     switch (level) {
@@ -54,23 +55,30 @@ constexpr int levelRank(CpuLevel level)
     return 4;
 }
 
+// Whether the dispatcher may choose a variant. An instruction set may build a fast
+// path in more than one form (a tuning that pays on some processors and not on
+// others); its preferred form is chosen, the others are alternatives, which only
+// the exactness tests and the benchmarks run.
+enum class VariantKind { preferred, alternative };
+
 // One way of running a drawing operation: the scalar routine or a fast path.
 template <typename Routine> struct Variant {
-    CpuLevel level;   // the least cpuLevel() it may run at
+    CpuLevel level;   // it may run only where cpuLevelRuns(level)
     const char* name; // as in function, test and benchmark names: "Scalar", "Sse2", ...
     Routine routine;
+    VariantKind kind = VariantKind::preferred;
 };
 
 // An operation's variants in this build: the scalar one first, then its fast
-// paths by rising level.
+// paths by rising level, each level's alternatives after its preferred form.
 template <typename Routine> using Variants = std::span<const Variant<Routine>>;
 
-// The routine of the last variant whose level does not exceed level.
+// The routine of the last preferred variant whose level does not rank above level.
 template <typename Routine> Routine chooseVariant(Variants<Routine> variants, CpuLevel level)
 {
     Routine chosen = variants.front().routine;
     for (const Variant<Routine>& variant : variants)
-        if (levelRank(variant.level) <= levelRank(level))
+        if (variant.kind == VariantKind::preferred && levelRank(variant.level) <= levelRank(level))
             chosen = variant.routine;
     return chosen;
 }

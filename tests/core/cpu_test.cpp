@@ -1,4 +1,5 @@
-// The processor level the drawing routines choose from, and how a cap lowers it.
+// The processor level the drawing routines choose from, which levels run, and how
+// a cap lowers the level and how lifting it restores it.
 #include <orvane/video/cpu.h>
 
 #include "tests/support/cpu_level_limit.h"
@@ -30,6 +31,14 @@ int rankOf(CpuLevel level)
 
 TEST(CpuLevel, DetectsALevelOfItsOwnFamily) { EXPECT_GE(rankOf(cpuLevel()), 0) << cpuLevelName(cpuLevel()); }
 
+TEST(CpuLevel, RunsItsFamilysLevelsUpToTheDetectedOneAndNoOthers)
+{
+    for (CpuLevel level : kOwnLevels)
+        EXPECT_EQ(cpuLevelRuns(level), rankOf(level) <= rankOf(cpuLevel())) << cpuLevelName(level);
+    for (CpuLevel level : kOtherLevels)
+        EXPECT_FALSE(cpuLevelRuns(level)) << cpuLevelName(level);
+}
+
 TEST(CpuLevel, ACapLowersTheActiveLevelToItButNeverRaisesIt)
 {
     for (CpuLevel cap : kOwnLevels) {
@@ -39,13 +48,26 @@ TEST(CpuLevel, ACapLowersTheActiveLevelToItButNeverRaisesIt)
     }
 }
 
-// Tests and benchmarks cap at avx512 to mean "no cap"; on ARM that must leave NEON
-// in use, and a cap at neon must leave an x86 level alone.
+// A cap at a level of the other family caps nothing: a NEON cap leaves an x86
+// level in use, an x86 cap leaves NEON.
 TEST(CpuLevel, ACapFromTheOtherFamilyCapsNothing)
 {
     for (CpuLevel cap : kOtherLevels) {
         const fixtures::CpuLevelLimit limit(cap);
         EXPECT_EQ(activeCpuLevel(), cpuLevel()) << "cap " << cpuLevelName(cap);
+    }
+}
+
+// Lifting the cap restores the detected level, whatever the cap was; each call
+// hands back the cap before it, so that a caller can put that back.
+TEST(CpuLevel, LiftingTheCapRestoresTheDetectedLevel)
+{
+    const fixtures::CpuLevelLimit restore(kNoCpuLevelLimit);
+    EXPECT_EQ(activeCpuLevel(), cpuLevel());
+    for (CpuLevel cap : kOwnLevels) {
+        EXPECT_EQ(setCpuLevelLimit(cap), kNoCpuLevelLimit) << "cap " << cpuLevelName(cap);
+        EXPECT_EQ(setCpuLevelLimit(kNoCpuLevelLimit), cap) << "cap " << cpuLevelName(cap);
+        EXPECT_EQ(activeCpuLevel(), cpuLevel()) << "after a cap at " << cpuLevelName(cap);
     }
 }
 

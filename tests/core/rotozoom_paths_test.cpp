@@ -15,9 +15,6 @@ namespace {
 
 using RotozoomVariant = Variant<RotozoomRoutine>;
 
-// Every fast path of this build: the variants after the scalar one.
-Variants<RotozoomRoutine> fastPaths() { return rotozoomVariants().subspan(1); }
-
 // Textures shared by all cases, made once: random words (alpha bytes far apart, so
 // the upper channel's products wrap), the same made opaque, and alpha alternating
 // between 0 and 255 texel by texel, which wraps at almost every blend.
@@ -97,14 +94,7 @@ Case makeCase(int i)
     return c;
 }
 
-class RotozoomPath : public testing::TestWithParam<RotozoomVariant> {
-protected:
-    void SetUp() override
-    {
-        if (cpuLevel() < GetParam().level)
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-};
+using RotozoomPath = fixtures::FastPathTest<RotozoomRoutine>;
 
 TEST_P(RotozoomPath, MatchesTheScalarLoopOnRandomViewsAndTextures)
 {
@@ -156,16 +146,19 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFastPath, RotozoomPath, testing::ValuesIn(fastPaths()),
-                         [](const testing::TestParamInfo<RotozoomVariant>& info) {
-                             return std::string(info.param.name);
-                         });
+ORVANE_ON_EVERY_FAST_PATH(RotozoomPath, rotozoomVariants());
 
-TEST(RotozoomDispatch, EachLevelRunsItsOwnVariant)
+// Each level runs its preferred variant, never an alternative form, and every
+// level of the family has one.
+TEST(RotozoomDispatch, EachLevelRunsItsPreferredVariant)
 {
     EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomScalar);
-    for (const RotozoomVariant& variant : rotozoomVariants())
-        EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+    for (const RotozoomVariant& variant : rotozoomVariants()) {
+        if (variant.kind == VariantKind::preferred)
+            EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+        else
+            EXPECT_NE(rotozoomRoutine(variant.level), variant.routine) << variant.name;
+    }
 }
 
 TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
@@ -176,6 +169,8 @@ TEST(RotozoomDispatch, DrawsTheScalarPageUnderEveryLevelLimit)
     ASSERT_TRUE(rotozoomSteps(123.4f, 0.7f, -5, 9, &steps));
     drawRotozoomScalar(texture.pixels, steps, expected);
     for (const RotozoomVariant& variant : rotozoomVariants()) {
+        if (variant.kind == VariantKind::alternative)
+            continue; // the same level again
         const CpuLevel level = variant.level;
         const fixtures::CpuLevelLimit limit(level);
         Screen actual(203, 77, 1, 32);

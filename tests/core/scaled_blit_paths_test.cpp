@@ -22,9 +22,6 @@ using namespace orvane;
 namespace {
 
 using fixtures::pick;
-using ScaledVariant = Variant<ScaleRowPaths>;
-
-const char* const kModeNames[] = {"doubling", "Scale2x", "Scale3x", "Eagle"};
 
 // An image of two or three colours, two of which differ only in alpha, laid out
 // either as independent random pixels or as random rectangles and diagonals, the
@@ -58,19 +55,14 @@ void paintImage(Image& image, std::mt19937& random)
     }
 }
 
-class ScaledBlitPaths : public testing::TestWithParam<ScaledVariant> {
+class ScaledBlitPaths : public fixtures::FastPathTest<const ScaleRowPaths*> {
 protected:
-    void SetUp() override
-    {
-        if (cpuLevel() < GetParam().level)
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-    void TearDown() override { gScaleMode = 3; }
-    const fixtures::CpuLevelLimit restore{CpuLevel::avx512};
+    void TearDown() override { gScaleMode = savedMode; }
+    const int savedMode = gScaleMode;
 };
 
 // Case i seeds with i: an image from 1x1 to 40x40 (every twentieth case up to
-// 300x120, so rows span many vectors), every mode, on a page from a few blocks
+// 300x120, so rows span many vectors), every filter, on a page from a few blocks
 // narrower and shorter than the output to a few wider and taller, drawn on the
 // middle of three canary-filled pages. Set kFirstCase to replay one case.
 TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
@@ -85,8 +77,8 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
         const int widthChange = pick(random, 0, 3) == 0 ? -pick(random, 0, 3 * image.width) : pick(random, -7, 9);
         const int heightChange = pick(random, 0, 3) == 0 ? -pick(random, 0, 3 * image.height) : pick(random, -4, 4);
 
-        for (int mode = 0; mode < 4; ++mode) {
-            const int f = mode == 2 ? 3 : 2;
+        for (const ScaleFilter filter : kScaleFilters) {
+            const int f = scaleFactor(filter);
             const int pageWidth = std::max(1, f * image.width + widthChange);
             const int pageHeight = std::max(1, f * image.height + heightChange);
             Screen expected(pageWidth, pageHeight, 3, 32), actual(pageWidth, pageHeight, 3, 32);
@@ -94,14 +86,14 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
                 screen->advancePage();
                 fixtures::fillCanary(*screen);
             }
-            gScaleMode = mode;
+            gScaleMode = static_cast<int>(filter);
             setCpuLevelLimit(CpuLevel::scalar);
             blitScaled(image, expected);
             setCpuLevelLimit(GetParam().level);
             blitScaled(image, actual);
             const std::string wrong =
                 fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), pageWidth);
-            ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", " << kModeNames[mode]
+            ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", " << scaleFilterName(filter)
                                  << ", image " << image.width << "x" << image.height << ", page " << pageWidth << "x"
                                  << pageHeight << " (the middle page starts at word "
                                  << static_cast<std::size_t>(pageWidth) * pageHeight << ")";
@@ -109,9 +101,6 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFastPath, ScaledBlitPaths, testing::ValuesIn(scaledBlitVariants().subspan(1)),
-                         [](const testing::TestParamInfo<ScaledVariant>& info) {
-                             return std::string(info.param.name);
-                         });
+ORVANE_ON_EVERY_FAST_PATH(ScaledBlitPaths, scaledBlitVariants());
 
 } // namespace

@@ -17,20 +17,17 @@ using namespace orvane;
 
 namespace {
 
-constexpr int kModes[] = {0, 1, 2, 3};
-const char* const kModeNames[] = {"doubling", "Scale2x", "Scale3x", "Eagle"};
-
-int blockSize(int mode)
-{
-    return mode == 2 ? 3 : 2;
-}
-
 void blitWithMode(int mode, const Image& image, Screen& screen)
 {
     const int previous = gScaleMode;
     gScaleMode = mode;
     blitScaled(image, screen);
     gScaleMode = previous;
+}
+
+void blitWithFilter(ScaleFilter filter, const Image& image, Screen& screen)
+{
+    blitWithMode(static_cast<int>(filter), image, screen);
 }
 
 std::size_t storeWords(const Screen& screen)
@@ -88,9 +85,9 @@ std::string pictureOfPage(const Screen& screen, const Colours& colours)
 // The rule tables evaluated afresh for one page word (px, py) of the unclipped
 // output, with the neighbours read through a clamping at(); written apart from the
 // blit on purpose, sub-pixel by sub-pixel, so that the two can be compared.
-Pixel plainEvaluation(const Image& image, int mode, std::int64_t px, std::int64_t py)
+Pixel plainEvaluation(const Image& image, ScaleFilter filter, std::int64_t px, std::int64_t py)
 {
-    const int f = blockSize(mode);
+    const int f = scaleFactor(filter);
     const std::int64_t x = px / f;
     const std::int64_t y = py / f;
     const std::int64_t i = px % f;
@@ -105,9 +102,9 @@ Pixel plainEvaluation(const Image& image, int mode, std::int64_t px, std::int64_
     const Pixel G = at(x - 1, y + 1), H = at(x, y + 1), I = at(x + 1, y + 1);
     const bool top = j == 0, bottom = j == f - 1, left = i == 0, right = i == f - 1;
 
-    if (mode == 0)
+    if (filter == ScaleFilter::doubling)
         return E;
-    if (mode == 1 || mode == 2) {
+    if (filter == ScaleFilter::scale2x || filter == ScaleFilter::scale3x) {
         if (B == H || D == F)
             return E;
         if (top && left)
@@ -142,9 +139,9 @@ Pixel plainEvaluation(const Image& image, int mode, std::int64_t px, std::int64_
 // Requires every word of the store to be what the page would hold after blitting
 // image onto a canary-filled store: the plain evaluation inside both the page and
 // the output rectangle, the canary everywhere else (other pages included).
-std::string firstWrongWord(const Screen& screen, const Image& image, int mode)
+std::string firstWrongWord(const Screen& screen, const Image& image, ScaleFilter filter)
 {
-    const std::int64_t f = blockSize(mode);
+    const std::int64_t f = scaleFactor(filter);
     const std::size_t pageWords = static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
     const std::size_t pageStart = pageWords * static_cast<std::size_t>(screen.currentPage);
     for (std::size_t k = 0; k < storeWords(screen); ++k) {
@@ -155,7 +152,7 @@ std::string firstWrongWord(const Screen& screen, const Image& image, int mode)
             const std::int64_t py = static_cast<std::int64_t>((k - pageStart) / screen.width);
             where = "page (" + std::to_string(px) + ", " + std::to_string(py) + ")";
             if (px < f * image.width && py < f * image.height)
-                expected = plainEvaluation(image, mode, px, py);
+                expected = plainEvaluation(image, filter, px, py);
         }
         if (screen.pageStore[k] != expected) {
             char text[64];
@@ -169,7 +166,7 @@ std::string firstWrongWord(const Screen& screen, const Image& image, int mode)
 struct WorkedExample {
     const char* name;
     const char* source;
-    const char* expected[4]; // by mode
+    const char* expected[4]; // by filter, in gScaleMode order
 };
 
 const WorkedExample kWorkedExamples[] = {
@@ -216,13 +213,13 @@ TEST(ScaledBlit, WorkedExamplesComeOutAsDrawnInEveryMode)
     for (const Colours& colours : kColourPairs) {
         for (const WorkedExample& example : kWorkedExamples) {
             const auto image = imageFromPicture(example.source, colours);
-            for (int mode : kModes) {
-                SCOPED_TRACE(std::string(example.name) + ", " + kModeNames[mode] + ", " + colours.name);
-                const int f = blockSize(mode);
+            for (const ScaleFilter filter : kScaleFilters) {
+                SCOPED_TRACE(std::string(example.name) + ", " + scaleFilterName(filter) + ", " + colours.name);
+                const int f = scaleFactor(filter);
                 Screen screen(f * image->width, f * image->height, 1, 32);
                 fixtures::fillCanary(screen);
-                blitWithMode(mode, *image, screen);
-                EXPECT_EQ(pictureOfPage(screen, colours), example.expected[mode]);
+                blitWithFilter(filter, *image, screen);
+                EXPECT_EQ(pictureOfPage(screen, colours), example.expected[static_cast<int>(filter)]);
             }
         }
     }
@@ -250,103 +247,80 @@ TEST(ScaledBlit, ImageWithoutPixelsWritesNothing)
         Image image; // no pixels: nothing may be read
         image.width = size.width;
         image.height = size.height;
-        for (int mode : kModes) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + kModeNames[mode]);
+        for (const ScaleFilter filter : kScaleFilters) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                         scaleFilterName(filter));
             Screen screen(9, 9, 2, 32);
             fixtures::fillCanary(screen);
-            blitWithMode(mode, image, screen);
+            blitWithFilter(filter, image, screen);
             EXPECT_EQ(firstTouchedWord(screen), "");
         }
     }
 }
 
-TEST(ScaledBlit, LargerPageChangesOnlyTheTopLeftRectangle)
-{
-    std::mt19937 random(2);
-    const auto image = fixtures::randomImage(3, 2, random);
-    for (int mode : kModes) {
-        SCOPED_TRACE(kModeNames[mode]);
-        Screen screen(13, 11, 1, 32);
-        fixtures::fillCanary(screen);
-        blitWithMode(mode, *image, screen);
-        EXPECT_EQ(firstWrongWord(screen, *image, mode), "");
-    }
-}
-
-TEST(ScaledBlit, WritesOnlyTheCurrentPage)
-{
-    std::mt19937 random(3);
-    const auto image = fixtures::randomImage(3, 3, random);
-    for (int currentPage : {0, 1}) {
-        for (int mode : kModes) {
-            SCOPED_TRACE("current page " + std::to_string(currentPage) + ", " + kModeNames[mode]);
-            Screen screen(9, 9, 2, 32);
-            screen.currentPage = currentPage;
-            fixtures::fillCanary(screen);
-            blitWithMode(mode, *image, screen);
-            EXPECT_EQ(firstWrongWord(screen, *image, mode), "");
-        }
-    }
-}
-
-// The page is the first of two, so a block row that spills past the bottom lands in
-// the second page and one that spills past the right edge lands in the next row.
-TEST(ScaledBlit, OutputLargerThanThePageIsClippedToIt)
-{
-    std::mt19937 random(4);
-    const auto image = fixtures::randomImage(5, 4, random);
-    const struct {
-        int width, height;
-    } pages[] = {
-        {9, 8},           // one column short of doubling's 10: the last blocks lose their right half
-        {10, 7},          // one row short of doubling's 8
-        {14, 11},         // fits doubling, one column and one row short of Scale3x's 15 x 12
-        {7, 5},           // short both ways, and not a whole number of blocks
-        {20, 3},          // wider than any output, but short
-        {3, 20},          // tall, but narrow
-        {1, 1},   {0, 6}, // an empty page: no store at all
-        {6, 0},
-    };
-    for (const auto& size : pages) {
-        for (int mode : kModes) {
-            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " page, " + kModeNames[mode]);
-            Screen screen(size.width, size.height, 2, 32);
-            fixtures::fillCanary(screen);
-            blitWithMode(mode, *image, screen);
-            EXPECT_EQ(firstWrongWord(screen, *image, mode), "");
-        }
-    }
-}
-
-// An Image whose size claims far more than its small store holds. On a small page
-// only the first few pixels of its one row or column are in reach, so a clipped blit
-// reads inside the store; one that works out f * width in 32 bits, or walks the whole
-// image, does not.
-struct ClaimedImage {
+// An image over a store of at most 64 words: all of a small image, or only the
+// start of one whose size claims far more. On a small page only the first few
+// pixels of such an image's one row or column are in reach, so a clipped blit
+// reads inside the store; one that works out f * width in 32 bits, or walks the
+// whole image, does not. Its words come from three colours, two of which differ
+// only in alpha, so that the rules fire.
+struct StoredImage {
     std::vector<Pixel> store;
     Image image;
-    ClaimedImage(int width, int height, std::mt19937& random) : store(16)
+    StoredImage(int width, int height, std::mt19937& random)
+        : store(static_cast<std::size_t>(std::min<std::int64_t>(std::int64_t{width} * height, 64)))
     {
+        const Pixel colours[] = {0xFF336699, 0x00336699, 0xFFF0E0D0};
         for (Pixel& p : store)
-            p = random() % 2 ? 0xFF000000u : 0x00FFFFFFu;
+            p = colours[random() % 3];
         image.width = width;
         image.height = height;
         image.pixels = store.data();
     }
-    ~ClaimedImage() { image.pixels = nullptr; } // the store is not the Image's to free
+    ~StoredImage() { image.pixels = nullptr; } // the store is not the Image's to free
+    StoredImage(const StoredImage&) = delete;
+    StoredImage& operator=(const StoredImage&) = delete;
 };
 
-TEST(ScaledBlit, HugeImageIsClippedWithoutOverflow)
+// Every word of the store must end as the plain evaluation inside both the current
+// page and the output rectangle, and as the canary everywhere else. With two
+// pages, a block row that spills past the bottom of the first lands in the second,
+// and one that spills past the right edge lands in the next row.
+TEST(ScaledBlit, DrawsOnlyTheOutputRectangleClippedToTheCurrentPage)
 {
-    std::mt19937 random(5);
-    for (const bool wide : {true, false}) {
-        ClaimedImage claimed(wide ? INT_MAX : 1, wide ? 1 : INT_MAX, random);
-        for (int mode : kModes) {
-            SCOPED_TRACE(std::string(wide ? "INT_MAX x 1, " : "1 x INT_MAX, ") + kModeNames[mode]);
-            Screen screen(7, 5, 2, 32);
+    const struct {
+        const char* what;
+        int imageWidth, imageHeight;
+        int pageWidth, pageHeight, pages, currentPage;
+    } cases[] = {
+        {"a page larger than any output", 3, 2, 13, 11, 1, 0},
+        {"the first page of two", 3, 3, 9, 9, 2, 0},
+        {"the second page of two", 3, 3, 9, 9, 2, 1},
+        {"one column short of doubling's 10: the last blocks lose their right half", 5, 4, 9, 8, 2, 0},
+        {"one row short of doubling's 8", 5, 4, 10, 7, 2, 0},
+        {"fits doubling, one column and one row short of Scale3x's 15 x 12", 5, 4, 14, 11, 2, 0},
+        {"short both ways, and not a whole number of blocks", 5, 4, 7, 5, 2, 0},
+        {"wider than any output, but short", 5, 4, 20, 3, 2, 0},
+        {"tall, but narrow", 5, 4, 3, 20, 2, 0},
+        {"one pixel", 5, 4, 1, 1, 2, 0},
+        {"no columns: no store at all", 5, 4, 0, 6, 2, 0},
+        {"no rows", 5, 4, 6, 0, 2, 0},
+        {"an image claiming INT_MAX x 1", INT_MAX, 1, 7, 5, 2, 0},
+        {"an image claiming 1 x INT_MAX", 1, INT_MAX, 7, 5, 2, 0},
+    };
+    std::mt19937 random(2);
+    for (const auto& c : cases) {
+        const StoredImage stored(c.imageWidth, c.imageHeight, random);
+        for (const ScaleFilter filter : kScaleFilters) {
+            SCOPED_TRACE(std::string(c.what) + ": " + std::to_string(c.imageWidth) + "x" +
+                         std::to_string(c.imageHeight) + " image, " + std::to_string(c.pageWidth) + "x" +
+                         std::to_string(c.pageHeight) + " page " + std::to_string(c.currentPage + 1) + " of " +
+                         std::to_string(c.pages) + ", " + scaleFilterName(filter));
+            Screen screen(c.pageWidth, c.pageHeight, c.pages, 32);
+            screen.currentPage = c.currentPage;
             fixtures::fillCanary(screen);
-            blitWithMode(mode, claimed.image, screen);
-            EXPECT_EQ(firstWrongWord(screen, claimed.image, mode), "");
+            blitWithFilter(filter, stored.image, screen);
+            EXPECT_EQ(firstWrongWord(screen, stored.image, filter), "");
         }
     }
 }
@@ -360,7 +334,7 @@ TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
 {
     constexpr unsigned kFirstCase = 0;
     constexpr unsigned kCases = 2000;
-    bool reported[4] = {};
+    bool reported[std::size(kScaleFilters)] = {};
     for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
         std::mt19937 random(number);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -377,19 +351,21 @@ TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
         const int widthChange = pick(-3, 2);
         const int heightChange = pick(-3, 2);
 
-        for (int mode : kModes) {
-            if (reported[mode])
+        for (const ScaleFilter filter : kScaleFilters) {
+            bool& reportedOne = reported[static_cast<int>(filter)];
+            if (reportedOne)
                 continue;
-            const int f = blockSize(mode);
+            const int f = scaleFactor(filter);
             Screen screen(std::max(0, f * image.width + widthChange), std::max(0, f * image.height + heightChange), 2,
                           32);
             fixtures::fillCanary(screen);
-            blitWithMode(mode, image, screen);
-            const std::string wrong = firstWrongWord(screen, image, mode);
+            blitWithFilter(filter, image, screen);
+            const std::string wrong = firstWrongWord(screen, image, filter);
             if (!wrong.empty()) {
-                ADD_FAILURE() << "case " << number << ", " << kModeNames[mode] << ", image " << image.width << "x"
-                              << image.height << ", page " << screen.width << "x" << screen.height << ": " << wrong;
-                reported[mode] = true; // one report per mode is enough to replay it
+                ADD_FAILURE() << "case " << number << ", " << scaleFilterName(filter) << ", image " << image.width
+                              << "x" << image.height << ", page " << screen.width << "x" << screen.height << ": "
+                              << wrong;
+                reportedOne = true; // one report per filter is enough to replay it
             }
         }
     }

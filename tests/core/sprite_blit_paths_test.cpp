@@ -23,7 +23,6 @@ using namespace orvane;
 namespace {
 
 using fixtures::pick;
-using SpriteVariant = Variant<SpriteRowsRoutine>;
 
 // A sprite whose transparency comes in runs: each run picks its length (1 to 40
 // words) and its kind, so the vector lanes see all-transparent, all-opaque and
@@ -49,14 +48,7 @@ std::unique_ptr<Image> randomSprite(int width, int height, std::mt19937& random)
     return sprite;
 }
 
-class SpriteBlitPaths : public testing::TestWithParam<SpriteVariant> {
-protected:
-    void SetUp() override
-    {
-        if (cpuLevel() < GetParam().level)
-            GTEST_SKIP() << "this processor has no " << GetParam().name;
-    }
-};
+using SpriteBlitPaths = fixtures::FastPathTest<SpriteRowsRoutine>;
 
 // The row routine alone, on a buffer with guard words around the rectangle: sprites
 // of 0 to 260 words a row into targets of any stride, so every vector tail length
@@ -95,7 +87,6 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
 {
     constexpr unsigned kFirstCase = 0;
     constexpr unsigned kCases = 1500;
-    const fixtures::CpuLevelLimit restore(CpuLevel::avx512);
 
     for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
         std::mt19937 random(number);
@@ -137,9 +128,6 @@ TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachFastPath, SpriteBlitPaths, testing::ValuesIn(spriteBlitVariants().subspan(1)),
-                         [](const testing::TestParamInfo<SpriteVariant>& info) {
-                             return std::string(info.param.name);
-                         });
+ORVANE_ON_EVERY_FAST_PATH(SpriteBlitPaths, spriteBlitVariants());
 
 } // namespace

@@ -1,12 +1,15 @@
 // The drawing core's test kit: images, canary pages, page comparisons and the
-// variant tables' names, made on the spot. Needs nothing but the core, so the
-// core's tests build without SDL.
+// fixture that runs a test on every fast path of an operation, made on the spot.
+// Needs nothing but the core, so the core's tests build without SDL.
 #pragma once
 
 #include <orvane/images/image.h>
+#include <orvane/video/cpu.h>
 
-#include "tests/support/cpu_level_limit.h"
 #include "core/video/cpu_targets.h"
+#include "tests/support/cpu_level_limit.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -59,4 +62,34 @@ std::vector<Pixel> storeWords(const Screen& screen);
 // reporter of every exactness test.
 std::string firstDifference(const std::vector<Pixel>& actual, const std::vector<Pixel>& expected, int width);
 
+// The fixture of an exactness test, "every fast path equals the scalar code": its
+// parameter is one variant of an operation, the test is skipped where the
+// processor cannot run it, and it starts with no level cap and leaves the cap as
+// it found it. ORVANE_ON_EVERY_FAST_PATH runs a suite of such tests on every fast
+// path of the build, each named after its variant ("Sse2", "Avx2ReadAhead", ...).
+template <typename Routine> class FastPathTest : public testing::TestWithParam<Variant<Routine>> {
+protected:
+    void SetUp() override
+    {
+        if (!cpuLevelRuns(this->GetParam().level))
+            GTEST_SKIP() << "this processor has no " << this->GetParam().name;
+    }
+
+private:
+    const CpuLevelLimit restore{kNoCpuLevelLimit};
+};
+
+// A parameterised test's name: its variant's.
+struct VariantName {
+    template <typename Routine> std::string operator()(const testing::TestParamInfo<Variant<Routine>>& info) const
+    {
+        return info.param.name;
+    }
+};
+
 } // namespace fixtures
+
+// Instantiates the FastPathTest suite Suite on variants (an operation's table, the
+// scalar variant first), leaving out the scalar one.
+#define ORVANE_ON_EVERY_FAST_PATH(Suite, variants)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(EveryFastPath, Suite, testing::ValuesIn((variants).subspan(1)), fixtures::VariantName())

@@ -39,9 +39,10 @@ flags=(-std=c++20 -O3 -DNDEBUG -ffp-contract=off -I"$root/core/include" -I"$root
 # name | source | function (a part of its mangled name) | pixels per iteration |
 # the loop body: "shortest", the shortest cycle through a store to the page (the
 # pattern after it), or "longest", the innermost loop's longest path that stores
+# (drawRowsILb1E is drawRows<true>, the row walk that reads ahead, which NEON runs)
 kernels=(
     "rotozoom, scalar|core/fx/rotozoom.cpp|drawRotozoomScalar|1|shortest|^str[ \t]+w"
-    "rotozoom, NEON|core/fx/rotozoom_neon.cpp|drawRows|4|shortest|^str[ \t]+q"
+    "rotozoom, NEON|core/fx/rotozoom_neon.cpp|drawRowsILb1E|4|shortest|^str[ \t]+q"
     "sprite blit, scalar|core/images/sprite_blit.cpp|blitSpriteRowsScalar|1|longest|"
     "sprite blit, NEON, opaque|core/images/sprite_blit_neon.cpp|blitSpriteRowsNeon|4|shortest|^str[ \t]+q"
     "sprite blit, NEON, mixed|core/images/sprite_blit_neon.cpp|blitSpriteRowsNeon|4|longest|"

@@ -122,7 +122,7 @@ run_suite() {
     done
     [ "$1" = aarch64 ] && return 0
     for program in framework_test framework_test_fullscreen; do
-        if ! timeout 180 "$src/tests/e2e/window_test.sh" "$dir/$program" "$src/data" "$logs/$program.png" \
+        if ! timeout 180 "$src/tests/e2e/window_test.sh" "$dir/demo/$program" "$src/data" "$logs/$program.png" \
             "$dir/tests/liborvane_sdl_recorder.so" >"$log" 2>&1; then
             KILLER="$program window test: $(grep -m 1 '^FAIL' "$log" | cut -c 7- || true)"
             [ "$KILLER" = "$program window test: " ] && KILLER="$program window test: timed out"

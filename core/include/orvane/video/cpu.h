@@ -3,11 +3,14 @@
 
 #include <orvane/export.h>
 
+#include <optional>
+
 namespace orvane {
 
 // Each processor family orders its own levels: on x86 scalar < sse2 < avx2 <
-// avx512, on 64-bit ARM scalar < neon. A level of the other family is never
-// detected, and as a cap (setCpuLevelLimit) it caps nothing.
+// avx512, on 64-bit ARM scalar < neon. Levels compare by that order alone (never
+// by their values here); a level of the other family is never detected, never
+// runs, and as a cap caps nothing.
 enum class CpuLevel {
     scalar, // the plain C++ routines only
     sse2,   // the x86-64 baseline
@@ -20,10 +23,19 @@ enum class CpuLevel {
 // compiled (scalar in a build with the fast paths turned off). Worked out once.
 ORVANE_API CpuLevel cpuLevel();
 
+// Whether code of this level runs here: true for scalar and for every level of
+// this processor's family up to cpuLevel(), false above it and for the other
+// family's levels.
+ORVANE_API bool cpuLevelRuns(CpuLevel level);
+
+// No cap on the level the drawing routines choose from: the initial state.
+inline constexpr std::optional<CpuLevel> kNoCpuLevelLimit{};
+
 // Caps the level the drawing routines choose from (never raising it above what
-// the processor has), so tests and benchmarks can run every path on one machine.
-// Returns the previous cap. Not for use while another thread draws.
-ORVANE_API CpuLevel setCpuLevelLimit(CpuLevel limit);
+// the processor has), so tests and benchmarks can run every path on one machine;
+// kNoCpuLevelLimit lifts the cap. Returns the previous cap. Not for use while
+// another thread draws.
+ORVANE_API std::optional<CpuLevel> setCpuLevelLimit(std::optional<CpuLevel> limit);
 
 // The level the drawing routines use now: cpuLevel() under the current cap.
 ORVANE_API CpuLevel activeCpuLevel();

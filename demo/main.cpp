@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace orvane;
@@ -57,36 +58,66 @@ void repairStandardStreams()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The last resort when a stop signal is not obeyed in time (a decoder or the
-// audio device stuck): end at once, with the status a signal would have given.
-extern "C" void stopOverdue(int)
+// The last resort's timer: armed by the first stop signal, it alone sends the
+// SIGALRM that ends the program (a timer's signal says so in its si_code; an
+// alarm() one would look like any other).
+timer_t gStopDeadline{};
+bool gHaveStopDeadline = false;
+
+void armStopDeadline(unsigned seconds)
 {
+    if (!gHaveStopDeadline)
+        return;
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = static_cast<time_t>(seconds); // 0 disarms
+    timer_settime(gStopDeadline, 0, &deadline, nullptr);     // async-signal-safe
+}
+
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or dropped session) ask the run
+// loop to stop, like the window's close request, so that SDL is shut down and
+// the full-screen mode restored; if that has not happened within a second, or a
+// second signal comes, the process ends at once.
+extern "C" void stopRequested(int signalNumber)
+{
+    if (gStopSignal != 0)
+        _exit(128 + signalNumber);
+    gStopSignal = signalNumber;
+    armStopDeadline(kStopDeadlineSeconds);
+}
+
+// SIGALRM from our timer is the last resort when a stop is not obeyed in time (a
+// decoder or the audio device stuck): end at once, with the status the stop
+// signal would have given. A SIGALRM from anywhere else (kill, timeout -s ALRM)
+// is a stop request like the others: its default would end the program without
+// restoring the video mode.
+extern "C" void alarmArrived(int signalNumber, siginfo_t* info, void*)
+{
+    if (info == nullptr || info->si_code != SI_TIMER || gStopSignal == 0) {
+        stopRequested(signalNumber);
+        return;
+    }
     static const char kLine[] = "stopped: the program did not end within a second of the signal\n";
     ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
     static_cast<void>(written);
     _exit(128 + static_cast<int>(gStopSignal));
 }
 
-// SIGINT and SIGTERM ask the run loop to stop, like the window's close request,
-// so that SDL is shut down and the full-screen mode restored; if that has not
-// happened within a second, or a second signal comes, the process ends at once.
-extern "C" void stopRequested(int signalNumber)
-{
-    if (gStopSignal != 0)
-        _exit(128 + signalNumber);
-    gStopSignal = signalNumber;
-    alarm(kStopDeadlineSeconds);
-}
-
-// Installed before SDL_Init, which then leaves these two signals to us.
+// Installed before SDL_Init, which then leaves SIGINT and SIGTERM to us (and
+// takes no others of these).
 void installStopSignals()
 {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    gHaveStopDeadline = timer_create(CLOCK_MONOTONIC, &event, &gStopDeadline) == 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = stopRequested;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    action.sa_handler = stopOverdue;
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(stop, &action, nullptr);
+    action.sa_handler = nullptr;
+    action.sa_sigaction = alarmArrived;
+    action.sa_flags = SA_SIGINFO;
     sigaction(SIGALRM, &action, nullptr);
 }
 
@@ -136,6 +167,19 @@ void startAudio(Soundtrack& soundtrack)
     if ((soundtrack.bytes[check.start + 1] & 0x10) == 0) {
         std::fprintf(stderr, "no sound: %s: MPEG-2.5 audio (%d Hz), which the player does not take\n", kMusicPath,
                      check.sampleRate);
+        return;
+    }
+    // The device may run at another rate, format or channel count than asked (an
+    // ALSA hw: device at 44100 or 48000 Hz, say); the player converts every frame
+    // for it in a fixed buffer, which some streams overrun.
+    AudioDevice device;
+    if (Mix_QuerySpec(&device.frequency, &device.format, &device.channels) == 0) {
+        std::fprintf(stderr, "no sound: cannot query the audio device: %s\n", Mix_GetError());
+        return;
+    }
+    error = checkSoundtrackDevice(check, device);
+    if (!error.empty()) {
+        std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, error.c_str());
         return;
     }
     soundtrack.source =
@@ -190,6 +234,6 @@ int main(int, char**)
     const bool ran = runDemo(*gScreen);
     stopAudio(soundtrack);
     SDL_Quit();
-    alarm(0); // shut down in time: the last resort is no longer needed
+    armStopDeadline(0); // shut down in time: the last resort is no longer needed
     return ran ? 0 : 1;
 }

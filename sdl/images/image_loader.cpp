@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -77,7 +78,7 @@ bool redFirst(const SDL_PixelFormat& format)
 // each row is then converted by a loop that knows its layout.
 enum class Rule {
     kGrey,      // 1 byte v: v in all four bytes
-    kGreyKeyed, // as kGrey, but the colour key's index gets alpha 0
+    kPalette,   // 1 byte: an index into the palette's words
     kGreyAlpha, // 2 bytes grey, alpha (SDL_image's form of a PNG grey image with tRNS)
     kRgb,       // 3 bytes red, green, blue: opaque
     kRgbKeyed,  // as kRgb, but the key colour gets alpha 0
@@ -89,8 +90,9 @@ enum class Rule {
 struct Conversion {
     Rule rule = Rule::kMasked;
     int bytesPerPixel = 0;
-    std::uint8_t key[3] = {}; // kGreyKeyed: key[0] is the index; kRgbKeyed: the colour
+    std::uint8_t key[3] = {}; // kRgbKeyed: the colour
     Channel red, green, blue, alpha;
+    Pixel palette[256] = {}; // kPalette: the word of each index
 };
 
 void convertRow(const Conversion& c, const std::uint8_t* in, Pixel* out, int width)
@@ -100,9 +102,9 @@ void convertRow(const Conversion& c, const std::uint8_t* in, Pixel* out, int wid
         for (int x = 0; x < width; ++x)
             out[x] = in[x] * 0x01010101u;
         break;
-    case Rule::kGreyKeyed:
+    case Rule::kPalette:
         for (int x = 0; x < width; ++x)
-            out[x] = in[x] == c.key[0] ? in[x] * 0x00010101u : in[x] * 0x01010101u;
+            out[x] = c.palette[in[x]];
         break;
     case Rule::kGreyAlpha:
         for (int x = 0; x < width; ++x, in += 2)
@@ -167,9 +169,31 @@ bool chooseBySurface(const SDL_Surface& surface, Conversion& c)
     return true;
 }
 
-// The rule where the file's header knows better than the surface's format: colour
-// keys (SDL_image keeps RGB keys as a colour key, truncated for 16-bit files, and
-// hands grey ones over as a grey+alpha pair with red and green masks) and the
+// The words of an 8-bit surface's palette: each colour opaque, or with the alpha
+// alphas gives its index. An index beyond the palette (a damaged file's) is
+// opaque black, as libpng's own palette expansion makes it.
+void choosePalette(const SDL_Surface& surface, const std::uint8_t* alphas, Conversion& c)
+{
+    c.rule = Rule::kPalette;
+    const SDL_Palette* palette = surface.format->palette;
+    const int entries = palette && palette->colors ? std::min(std::max(palette->ncolors, 0), 256) : 0;
+    for (int i = 0; i < 256; ++i) {
+        if (i >= entries) {
+            c.palette[i] = 0xFF000000u;
+            continue;
+        }
+        const SDL_Color& colour = palette->colors[i];
+        const std::uint32_t a = alphas ? alphas[i] : 255;
+        c.palette[i] = a << 24 | std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
+    }
+}
+
+// The rule where the file's header knows better than the surface's format:
+// colour keys (SDL_image keeps RGB keys as a colour key, truncated for 16-bit
+// files, and hands grey ones over as a grey+alpha pair with red and green masks),
+// palettes (whose transparency SDL_image keeps only as a colour key, and only for
+// one fully transparent entry), a BMP's channels (SDL_image takes an alpha mask
+// from bytes that hold none, so its surface format cannot be trusted) and the
 // inverted inks of CMYK JPEGs, which it labels as blue, green, red and alpha.
 bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conversion& c)
 {
@@ -193,10 +217,26 @@ bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conve
         c.key[2] = static_cast<std::uint8_t>(header.keyBlue >> drop);
         c.rule = Rule::kRgbKeyed;
         expected = bytes == 3 && redFirst(*surface.format) ? nullptr : "RGB with a colour key";
-    } else if (c.rule == Rule::kGrey && (surface.flags & SDL_SRCCOLORKEY)) {
-        // A palette with one transparent entry.
-        c.rule = Rule::kGreyKeyed;
-        c.key[0] = static_cast<std::uint8_t>(surface.format->colorkey);
+    } else if (header.format == ImageFormat::kPng && header.pngColourType == 3) {
+        // Indices, or, with partial transparency, RGBA that SDL_image expanded them to.
+        if (bytes == 1)
+            choosePalette(surface, header.pngPaletteAlpha, c);
+        else
+            expected = c.rule == Rule::kRgba ? nullptr : "palette colours";
+    } else if (header.format == ImageFormat::kBmp && header.bmpBitCount <= 8) {
+        if (bytes == 1)
+            choosePalette(surface, nullptr, c);
+        else
+            expected = "palette colours";
+    } else if (header.format == ImageFormat::kBmp && header.bmpBitCount != 24) {
+        // 15, 16 or 32 bits, read by the masks the file declares (24-bit BMPs are
+        // B G R bytes, which SDL_image's masks say).
+        c.rule = Rule::kMasked;
+        c.red = Channel(header.bmpRedMask);
+        c.green = Channel(header.bmpGreenMask);
+        c.blue = Channel(header.bmpBlueMask);
+        c.alpha = Channel(header.bmpAlphaMask);
+        expected = bytes == (header.bmpBitCount + 7) / 8 ? nullptr : "its declared bits per pixel";
     }
     if (expected) {
         SDL_SetError("the decoder gave %d-bit pixels for an image of %s", surface.format->BitsPerPixel, expected);

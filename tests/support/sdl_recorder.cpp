@@ -18,6 +18,11 @@
 //   flip                            SDL_Flip
 //   halt / free / close-audio / quit    Mix_HaltMusic, Mix_FreeMusic, Mix_CloseAudio, SDL_Quit
 //
+// With ORVANE_SDL_AUDIO_RATE set to a number of samples a second, every
+// SDL_OpenAudio (SDL_mixer's among them) asks the driver for that rate whatever
+// its caller asked, as a sound card that runs only at its own rate gives it: with
+// SDL's dummy driver, the device then runs at that rate.
+//
 // With ORVANE_SDL_SNAPSHOT set to a path, the first SDL_Flip made once SDL_GetTicks
 // has reached ORVANE_SDL_SNAPSHOT_MS (default 3500) writes the surface it showed to
 // that path as a binary PPM (the low 24 bits of each pixel, by the surface's masks),
@@ -204,6 +209,14 @@ void SDL_Quit(void)
 {
     record(CALLER, "quit");
     real<void (*)()>("SDL_Quit")();
+}
+
+int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
+{
+    const char* rate = std::getenv("ORVANE_SDL_AUDIO_RATE");
+    if (rate && desired)
+        desired->freq = std::atoi(rate);
+    return real<int (*)(SDL_AudioSpec*, SDL_AudioSpec*)>("SDL_OpenAudio")(desired, obtained);
 }
 
 int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize)

@@ -15,7 +15,8 @@ constexpr int kKeyTableSize = 256;
 // A quit was requested (Escape, the window's close request, or the time limit);
 // set once and never cleared.
 extern ORVANE_API bool gQuit;
-// The number of a stop signal (SIGINT, SIGTERM) once its handler has run, else 0.
+// The number of a stop signal (SIGINT, SIGTERM, SIGHUP, a SIGALRM not our own)
+// once its handler has run, else 0.
 // The run loop ends at the top of its next pass as if quit had been requested.
 extern ORVANE_API volatile std::sig_atomic_t gStopSignal;
 // Indexed by the low 8 bits of the SDL key code (so the up arrow, 273, is entry

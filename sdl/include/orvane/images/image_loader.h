@@ -36,8 +36,13 @@ ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 //   a PNG colour key (tRNS of a grey or RGB image) gives its pixels alpha 0; a
 //     16-bit RGB key is matched on the top 8 bits of each sample, all the decoder
 //     keeps;
-//   a palette with one transparent entry gives that entry's pixels alpha 0 (the
-//     others keep the 8-bit rule);
+//   a colour-mapped picture (a PNG of colour type 3, a BMP of 1, 4 or 8 bits)
+//     comes out in its palette's colours, a PNG's with each entry's alpha from
+//     its tRNS chunk, a BMP's opaque; an index beyond the palette is opaque
+//     black (a grey PNG keeps the 8-bit rule);
+//   a BMP of 15, 16 or 32 bits is read by the channels the file declares (its
+//     bit-field masks, or the format's 5-5-5 and B G R X), opaque unless it
+//     declares an alpha mask;
 //   a CMYK or YCCK JPEG (Adobe's inverted inks) becomes opaque RGB, each colour
 //     its ink times black over 255, rounded.
 // Returns null with SDL's error set when the decoder fails, gives a surface of

@@ -264,6 +264,76 @@ std::unique_ptr<Image> convertSurface(const SDL_Surface& surface, const Conversi
     return image;
 }
 
+// Memory read as SDL_RWFromConstMem reads it, but ending where a stop was asked
+// for. The decoders read in small blocks as they go, so one that is cut short
+// ends within a block's work (a JPEG decoder ends the picture early, the PNG one
+// fails), and a stop signal during a long decode is answered in time.
+struct StoppableMemory {
+    const std::uint8_t* begin;
+    std::size_t size;
+    std::size_t position;
+    const volatile std::sig_atomic_t* stop;
+};
+
+StoppableMemory& memoryOf(SDL_RWops* context) { return *static_cast<StoppableMemory*>(context->hidden.unknown.data1); }
+
+int seekMemory(SDL_RWops* context, int offset, int whence)
+{
+    StoppableMemory& m = memoryOf(context);
+    std::int64_t base = 0;
+    if (whence == RW_SEEK_CUR)
+        base = static_cast<std::int64_t>(m.position);
+    else if (whence == RW_SEEK_END)
+        base = static_cast<std::int64_t>(m.size);
+    const std::int64_t target = std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(m.size));
+    m.position = static_cast<std::size_t>(target);
+    return static_cast<int>(target);
+}
+
+int readMemory(SDL_RWops* context, void* out, int size, int count)
+{
+    StoppableMemory& m = memoryOf(context);
+    if (*m.stop != 0 || size <= 0 || count <= 0)
+        return 0;
+    const std::size_t objects =
+        std::min(static_cast<std::size_t>(count), (m.size - m.position) / static_cast<std::size_t>(size));
+    const std::size_t bytes = objects * static_cast<std::size_t>(size);
+    std::memcpy(out, m.begin + m.position, bytes);
+    m.position += bytes;
+    return static_cast<int>(objects);
+}
+
+int writeNothing(SDL_RWops*, const void*, int, int)
+{
+    SDL_SetError("image bytes are read-only");
+    return -1;
+}
+
+int closeMemory(SDL_RWops* context)
+{
+    delete &memoryOf(context);
+    SDL_FreeRW(context);
+    return 0;
+}
+
+SDL_RWops* stoppableReader(const std::vector<std::uint8_t>& bytes, const volatile std::sig_atomic_t* stop)
+{
+    SDL_RWops* context = SDL_AllocRW();
+    if (!context)
+        return nullptr;
+    context->hidden.unknown.data1 = new (std::nothrow) StoppableMemory{bytes.data(), bytes.size(), 0, stop};
+    if (!context->hidden.unknown.data1) {
+        SDL_FreeRW(context);
+        SDL_SetError("out of memory");
+        return nullptr;
+    }
+    context->seek = seekMemory;
+    context->read = readMemory;
+    context->write = writeNothing;
+    context->close = closeMemory;
+    return context;
+}
+
 const char* decoderType(ImageFormat format)
 {
     switch (format) {
@@ -283,13 +353,22 @@ std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface)
     return convertSurface(surface, c);
 }
 
-std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
+std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header,
+                                   const volatile std::sig_atomic_t* stop)
 {
-    // The decoder reads the very bytes that were checked, from memory.
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // The decoder reads the very bytes that were checked, from memory; it sees the
+    // end of them as soon as a stop is asked for, so a slow decode ends early.
+    SDL_RWops* source =
+        stop ? stoppableReader(bytes, stop) : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source)
         return nullptr;
     SDL_Surface* surface = IMG_LoadTyped_RW(source, 1, const_cast<char*>(decoderType(header.format)));
+    if (stop && *stop != 0) {
+        // Whatever the decoder made of a stream cut short is not the picture.
+        SDL_FreeSurface(surface);
+        SDL_SetError("stopped while decoding");
+        return nullptr;
+    }
     if (!surface)
         return nullptr;
     std::unique_ptr<Image> image;

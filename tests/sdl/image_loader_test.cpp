@@ -1,11 +1,15 @@
 #include <orvane/images/image_loader.h>
 
+#include <orvane/images/media_file.h>
+
 #include "tests/support/fixtures.h"
 #include "tests/support/media_writers.h"
 #include "tools/png_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -347,6 +351,31 @@ TEST_F(LoadImageTest, RefusesADeclaredSizeBeyondTheLimitBeforeDecoding)
     EXPECT_EQ(loadImage(path.c_str(), 4, 3), nullptr);
     EXPECT_NE(std::string(SDL_GetError()).find("5x3"), std::string::npos) << SDL_GetError();
     EXPECT_EQ(loadImage(path.c_str(), 5, 2), nullptr);
+}
+
+TEST_F(LoadImageTest, DecodingObeysAStopFlag)
+{
+    Image source(64, 48);
+    for (int i = 0; i < 64 * 48; ++i)
+        source.pixels[i] = 0xFF000000u | static_cast<Pixel>(i * 2654435761u >> 8);
+    const auto path = dir.path / "stoppable.png";
+    ASSERT_TRUE(writePng(path.c_str(), source));
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(readMediaFile(path.c_str(), bytes, error)) << error;
+    ImageHeader header;
+    ASSERT_EQ(readImageHeader(bytes.data(), bytes.size(), header), "");
+
+    // Not raised, the flag changes nothing; raised, the decoder sees no bytes and
+    // no picture comes back, whatever it made of them.
+    volatile std::sig_atomic_t stop = 0;
+    std::unique_ptr<Image> image = decodeImage(bytes, header, &stop);
+    ASSERT_NE(image, nullptr) << SDL_GetError();
+    ASSERT_EQ(image->width * image->height, 64 * 48);
+    EXPECT_TRUE(std::equal(image->pixels, image->pixels + 64 * 48, source.pixels));
+    stop = SIGTERM;
+    EXPECT_EQ(decodeImage(bytes, header, &stop), nullptr);
+    EXPECT_EQ(std::string(SDL_GetError()), "stopped while decoding");
 }
 
 } // namespace

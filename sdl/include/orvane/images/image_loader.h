@@ -5,6 +5,7 @@
 #include <orvane/images/image.h>
 #include <orvane/images/image_header.h>
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,9 +46,13 @@ ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 //     declares an alpha mask;
 //   a CMYK or YCCK JPEG (Adobe's inverted inks) becomes opaque RGB, each colour
 //     its ink times black over 255, rounded.
+// With stop given, the decoder sees the end of the bytes as soon as *stop is not 0
+// (a signal handler sets it), so a long decode ends early, and the result is null
+// with SDL's error "stopped while decoding".
 // Returns null with SDL's error set when the decoder fails, gives a surface of
 // another layout than the header promises, or memory runs out (never throws).
-ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header);
+ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header,
+                                              const volatile std::sig_atomic_t* stop = nullptr);
 
 // readMediaFile, readImageHeader, a declared size of at most maxWidth x maxHeight,
 // then decodeImage. Returns null, with SDL's error set (IMG_GetError) to the

@@ -136,19 +136,23 @@ perl -e 'print(("\xff\xf5\x88\xc0" . "\0" x 572) x 300)' >$v/layer2-16k.mp3
 textures=(alumin1.jpg alumin2.jpg alumin3.jpg alumin4.jpg)
 img=data/images
 # name | how the fresh copy of data/ is spoiled | how the program is started | outcome
+# Every texture slot takes the same path: each fault once, the slots in turn.
+texture_faults=(
+    "missing|rm \$f|cannot load image"
+    "empty|: >\$f|cannot load image"
+    "noise|cp $v/noise \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "text|cp $v/text \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "a GIF|cp $v/texture.gif \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "511 high|cp $v/short.jpg \$f|texture is 1024x511 pixels"
+    "1000 wide|cp $v/narrow.jpg \$f|texture is 1000x512 pixels"
+    "the sprite|cp $sprite \$f|texture is"
+    "a FIFO|rm \$f; mkfifo \$f|cannot load image: not a regular file but a FIFO"
+)
 cases=()
-for t in "${textures[@]}"; do
-    cases+=(
-        "$t missing|rm $img/$t|plain|fault $t cannot load image"
-        "$t empty|: >$img/$t|plain|fault $t cannot load image"
-        "$t noise|cp $v/noise $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t text|cp $v/text $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t a GIF|cp $v/texture.gif $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t 511 high|cp $v/short.jpg $img/$t|plain|fault $t texture is 1024x511 pixels"
-        "$t 1000 wide|cp $v/narrow.jpg $img/$t|plain|fault $t texture is 1000x512 pixels"
-        "$t the sprite|cp $sprite $img/$t|plain|fault $t texture is"
-        "$t a FIFO|rm $img/$t; mkfifo $img/$t|plain|fault $t cannot load image: not a regular file but a FIFO"
-    )
+for i in "${!texture_faults[@]}"; do
+    IFS='|' read -r fault spoil message <<<"${texture_faults[$i]}"
+    t=${textures[i % ${#textures[@]}]}
+    cases+=("$t $fault|f=$img/$t; $spoil|plain|fault $t $message")
 done
 cases+=(
     # Decodable textures in other forms: a cut JPEG decodes with grey rows in place

@@ -1,10 +1,7 @@
 # Shared helpers for the end-to-end tests: a private virtual X display, a copy of
 # the media to run in, and checks that fail with one clear line.
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # A scratch folder removed on exit, with the given media folder copied in as data/.
 make_workdir() {

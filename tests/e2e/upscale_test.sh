@@ -7,12 +7,10 @@
 # and an input at the memory budget's limit. Peak memory and times are printed,
 # not judged.
 set -u
-. "$(dirname "$0")/lib.sh" # the fixture writers; fail() is ours below
+. "$(dirname "$0")/lib.sh" # the fixture writers and check.sh
 upscale=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # BMP rows are stored bottom-up, pixels blue, green, red; 4 pixels of 3 bytes make a
 # 12-byte row, already a multiple of 4, so no padding.
@@ -31,30 +29,30 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 "$upscale" "$work/fixture.bmp" "$work/out.png" 2> "$work/stderr"
 status=$?
 if [ "$status" -ne 0 ]; then
-    fail "upscale on the fixture exited $status: $(cat "$work/stderr")"
+    note_fault "upscale on the fixture exited $status: $(cat "$work/stderr")"
 elif [ ! -s "$work/out.png" ]; then
-    fail "no output PNG"
+    note_fault "no output PNG"
 else
     # The PNG signature, then IHDR's width and height as big-endian words at byte 16.
     signature=$(od -An -tx1 -N8 "$work/out.png" | tr -d ' \n')
-    [ "$signature" = 89504e470d0a1a0a ] || fail "output is not a PNG (signature $signature)"
+    [ "$signature" = 89504e470d0a1a0a ] || note_fault "output is not a PNG (signature $signature)"
     read -r w3 w2 w1 w0 h3 h2 h1 h0 < <(od -An -tu1 -j16 -N8 "$work/out.png")
     width=$(( (w3 << 24) | (w2 << 16) | (w1 << 8) | w0 ))
     height=$(( (h3 << 24) | (h2 << 16) | (h1 << 8) | h0 ))
-    [ "${width}x${height}" = 88x25 ] || fail "output is ${width}x${height}, expected 88x25"
+    [ "${width}x${height}" = 88x25 ] || note_fault "output is ${width}x${height}, expected 88x25"
 fi
 
 "$upscale" "$work/missing.png" "$work/never.png" 2> "$work/stderr"
 status=$?
-[ "$status" -ne 0 ] || fail "a missing input exited 0"
-[ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "a missing input should print one line, got: $(cat "$work/stderr")"
-grep -q "missing.png" "$work/stderr" || fail "the error line does not name the file: $(cat "$work/stderr")"
-[ ! -e "$work/never.png" ] || fail "a missing input still wrote an output"
+[ "$status" -ne 0 ] || note_fault "a missing input exited 0"
+[ "$(wc -l < "$work/stderr")" -eq 1 ] || note_fault "a missing input should print one line, got: $(cat "$work/stderr")"
+grep -q "missing.png" "$work/stderr" || note_fault "the error line does not name the file: $(cat "$work/stderr")"
+[ ! -e "$work/never.png" ] || note_fault "a missing input still wrote an output"
 
 "$upscale" "$work/fixture.bmp" 2> "$work/stderr"
 status=$?
-[ "$status" -eq 2 ] || fail "a missing argument exited $status, expected 2"
-grep -q "^usage: upscale INPUT OUTPUT.png$" "$work/stderr" || fail "no usage line: $(cat "$work/stderr")"
+[ "$status" -eq 2 ] || note_fault "a missing argument exited $status, expected 2"
+grep -q "^usage: upscale INPUT OUTPUT.png$" "$work/stderr" || note_fault "no usage line: $(cat "$work/stderr")"
 
 # Outputs that must be refused or kept. Each row: name | how the scene is set in
 # $work | the command's arguments | expected status | text of its one stderr line |
@@ -75,11 +73,11 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086
     (cd "$work" && eval "$scene" && exec "$upscale" $arguments) 2>&1 >/dev/null | cat >"$work/stderr"
     status=${PIPESTATUS[0]}
-    [ "$status" = "$expected" ] || fail "$name: status $status, expected $expected: $(cat "$work/stderr")"
+    [ "$status" = "$expected" ] || note_fault "$name: status $status, expected $expected: $(cat "$work/stderr")"
     [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "$text" "$work/stderr" ||
-        fail "$name: expected one line with '$text', got: $(cat "$work/stderr")"
-    (cd "$work" && eval "$check") || fail "$name: what was there is gone"
-    ! ls "$work"/.upscale-* >/dev/null 2>&1 || fail "$name: a temporary file was left behind"
+        note_fault "$name: expected one line with '$text', got: $(cat "$work/stderr")"
+    (cd "$work" && eval "$check") || note_fault "$name: what was there is gone"
+    ! ls "$work"/.upscale-* >/dev/null 2>&1 || note_fault "$name: a temporary file was left behind"
     echo "$name -> status $status: $(cat "$work/stderr")"
 done
 
@@ -87,14 +85,14 @@ done
 # = input: the result of the first run drawn again over itself.
 printf 'old contents' >"$work/out.png"
 ln -s out.png "$work/link.png"
-"$upscale" "$work/fixture.bmp" "$work/link.png" 2>"$work/stderr" || fail "writing through a link: $(cat "$work/stderr")"
+"$upscale" "$work/fixture.bmp" "$work/link.png" 2>"$work/stderr" || note_fault "writing through a link: $(cat "$work/stderr")"
 [ -L "$work/link.png" ] && [ "$(od -An -tx1 -N4 "$work/out.png" | tr -d ' ')" = 89504e47 ] ||
-    fail "writing through a link replaced the link, or not its file"
-"$upscale" "$work/out.png" "$work/out.png" 2>"$work/stderr" || fail "output = input: $(cat "$work/stderr")"
+    note_fault "writing through a link replaced the link, or not its file"
+"$upscale" "$work/out.png" "$work/out.png" 2>"$work/stderr" || note_fault "output = input: $(cat "$work/stderr")"
 read -r w3 w2 w1 w0 h3 h2 h1 h0 < <(od -An -tu1 -j16 -N8 "$work/out.png")
 size="$(((w3 << 24) | (w2 << 16) | (w1 << 8) | w0))x$(((h3 << 24) | (h2 << 16) | (h1 << 8) | h0))"
 # 88x25 drawn again: 8 + 10 * 88 + 40 = 928 wide, 8 + 3 * 25 + 8 = 91 high.
-[ "$size" = 928x91 ] || fail "output = input gave $size, expected 928x91"
+[ "$size" = 928x91 ] || note_fault "output = input gave $size, expected 928x91"
 
 # The fixture in other layouts, and the colour each must show at the 1x panel's
 # top-left pixel (8, 8), the fixture's red; its top row is red red white white.
@@ -113,7 +111,7 @@ rgb_of_fixture() { convert "$work/fixture.bmp" -depth 8 rgb:-; }
     rgb_of_fixture | bmp_from_rgb png-inside.bmp 4 3 32 5 40
     png_runon runon.png 64 64 3000000
     bmp_rle_runon runon.bmp 64 64 3000000
-) || fail "cannot write the fixtures"
+) || note_fault "cannot write the fixtures"
 # name | input | expected status | expected pixel (8, 8) as R G B A hex, or the
 # text of the one line of a refusal
 layouts=(
@@ -135,14 +133,14 @@ for entry in "${layouts[@]}"; do
     status=$?
     took=$((($(date +%s%N) - began) / 1000000))
     if [ "$status" != "$expected" ]; then
-        fail "$name: status $status, expected $expected: $(cat "$work/stderr")"
+        note_fault "$name: status $status, expected $expected: $(cat "$work/stderr")"
     elif [ "$expected" = 0 ]; then
         got=$(pixel "$work/out.png" 8 8)
-        [ "$got" = "$want" ] || fail "$name: pixel (8, 8) is $got, expected $want"
+        [ "$got" = "$want" ] || note_fault "$name: pixel (8, 8) is $got, expected $want"
         echo "$name -> status 0, pixel (8, 8) $got ($took ms)"
     else
         [ "$(wc -l <"$work/stderr")" -eq 1 ] && grep -q -- "$want" "$work/stderr" ||
-            fail "$name: expected one line with '$want', got: $(cat "$work/stderr")"
+            note_fault "$name: expected one line with '$want', got: $(cat "$work/stderr")"
         echo "$name -> status $status in $took ms: $(cat "$work/stderr")"
     fi
 done
@@ -159,18 +157,18 @@ chmod 444 "$work/locked.png"
 status=$?
 if [ "$cp_writes" = 1 ]; then
     [ "$status" = 0 ] && [ "$(od -An -tx1 -N4 "$work/locked.png" | tr -d ' ')" = 89504e47 ] ||
-        fail "a read-only output cp would write: status $status: $(cat "$work/stderr")"
-    [ "$(stat -c %a "$work/locked.png")" = 444 ] || fail "the replaced read-only output lost its permissions"
+        note_fault "a read-only output cp would write: status $status: $(cat "$work/stderr")"
+    [ "$(stat -c %a "$work/locked.png")" = 444 ] || note_fault "the replaced read-only output lost its permissions"
 else
     [ "$status" = 1 ] && [ "$(cat "$work/locked.png")" = 'old contents' ] && grep -q 'Permission denied' "$work/stderr" ||
-        fail "a read-only output cp refuses: status $status: $(cat "$work/stderr")"
+        note_fault "a read-only output cp refuses: status $status: $(cat "$work/stderr")"
 fi
 echo "a read-only output (cp writes it: $cp_writes) -> status $status: $(cat "$work/stderr")"
 printf 'old contents' >"$work/linked.png"
 ln "$work/linked.png" "$work/twin.png"
-"$upscale" "$work/fixture.bmp" "$work/linked.png" 2>"$work/stderr" || fail "a hard-linked output: $(cat "$work/stderr")"
+"$upscale" "$work/fixture.bmp" "$work/linked.png" 2>"$work/stderr" || note_fault "a hard-linked output: $(cat "$work/stderr")"
 [ "$(od -An -tx1 -N4 "$work/linked.png" | tr -d ' ')" = 89504e47 ] && [ "$(cat "$work/twin.png")" = 'old contents' ] ||
-    fail "a hard-linked output: the name has no new picture, or its twin changed"
+    note_fault "a hard-linked output: the name has no new picture, or its twin changed"
 
 # Endings that leave nothing behind: the file-size limit with no trap set (the
 # write fails with EFBIG), and each stop signal while the picture is written.
@@ -179,22 +177,22 @@ convert -size 600x400 plasma:fractal -seed 7 "$work/large.png" 2>/dev/null || co
 (cd "$work" && ulimit -f 64 && exec "$upscale" large.png kept.png) 2>&1 >/dev/null | cat >"$work/stderr"
 status=${PIPESTATUS[0]}
 [ "$status" = 1 ] && grep -q 'File too large' "$work/stderr" && [ "$(wc -l <"$work/stderr")" -eq 1 ] ||
-    fail "the file-size limit: status $status: $(cat "$work/stderr")"
-[ "$(cat "$work/kept.png")" = 'old contents' ] || fail "the file-size limit: the old output is gone"
-! ls "$work"/.upscale-* >/dev/null 2>&1 || fail "the file-size limit: a temporary file was left behind"
+    note_fault "the file-size limit: status $status: $(cat "$work/stderr")"
+[ "$(cat "$work/kept.png")" = 'old contents' ] || note_fault "the file-size limit: the old output is gone"
+! ls "$work"/.upscale-* >/dev/null 2>&1 || note_fault "the file-size limit: a temporary file was left behind"
 echo "the file-size limit (64 KiB) -> status $status: $(cat "$work/stderr")"
 for signal in HUP INT TERM; do
     "$upscale" "$work/large.png" "$work/kept.png" 2>"$work/stderr" &
     pid=$!
     for _ in $(seq 1000); do compgen -G "$work/.upscale-*" >/dev/null && break; sleep 0.01; done
-    compgen -G "$work/.upscale-*" >/dev/null || fail "SIG$signal: no temporary file seen while writing"
+    compgen -G "$work/.upscale-*" >/dev/null || note_fault "SIG$signal: no temporary file seen while writing"
     kill -"$signal" "$pid"
     wait "$pid"
     status=$?
     [ "$status" = $((128 + $(kill -l "$signal"))) ] && grep -q "stopped by SIG$signal" "$work/stderr" ||
-        fail "SIG$signal while writing: status $status: $(cat "$work/stderr")"
-    [ "$(cat "$work/kept.png")" = 'old contents' ] || fail "SIG$signal while writing: the old output is gone"
-    ! ls "$work"/.upscale-* >/dev/null 2>&1 || fail "SIG$signal while writing: a temporary file was left behind"
+        note_fault "SIG$signal while writing: status $status: $(cat "$work/stderr")"
+    [ "$(cat "$work/kept.png")" = 'old contents' ] || note_fault "SIG$signal while writing: the old output is gone"
+    ! ls "$work"/.upscale-* >/dev/null 2>&1 || note_fault "SIG$signal while writing: a temporary file was left behind"
     echo "SIG$signal while writing -> status $status: $(cat "$work/stderr")"
 done
 
@@ -206,7 +204,7 @@ convert -size 1633x1790 xc:red "$work/over.png"
 "$upscale" "$work/over.png" "$work/out.png" 2>"$work/stderr"
 status=$?
 [ "$status" = 1 ] && grep -q 'a 1633x1790 image is too large to show: its pictures need 449 MiB' "$work/stderr" ||
-    fail "one row over the limit: status $status: $(cat "$work/stderr")"
+    note_fault "one row over the limit: status $status: $(cat "$work/stderr")"
 echo "1633x1790 -> status $status: $(cat "$work/stderr")"
 if ldd "$upscale" | grep 'lib[at]san' >/dev/null; then
     echo "skipped under a sanitizer: the limit under a memory limit"
@@ -219,9 +217,8 @@ else
     read -r w3 w2 w1 w0 h3 h2 h1 h0 < <(od -An -tu1 -j16 -N8 "$work/out.png")
     size="$(((w3 << 24) | (w2 << 16) | (w1 << 8) | w0))x$(((h3 << 24) | (h2 << 16) | (h1 << 8) | h0))"
     [ "$status" = 0 ] && [ "$size" = 16378x5383 ] ||
-        fail "1633x1789 under a 560 MiB address-space limit: status $status, output $size: $(cat "$work/stderr")"
+        note_fault "1633x1789 under a 560 MiB address-space limit: status $status, output $size: $(cat "$work/stderr")"
     echo "1633x1789 under a 560 MiB address-space limit -> status $status, output $size, peak $(($(tail -n 1 "$work/peak") / 1024)) MiB, $took ms"
 fi
 
-[ "$failures" -eq 0 ] && echo "upscale end-to-end: all checks passed"
-exit $((failures > 0))
+passed_if_no_fault "upscale end-to-end"

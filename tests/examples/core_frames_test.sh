@@ -7,36 +7,34 @@
 set -u
 work=$1
 shift
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/../support/check.sh"
 rm -rf "$work"
 mkdir -p "$work/frames"
 
 "$@" "$work/frames" 4 >"$work/out" 2>"$work/err"
 status=$?
-[ "$status" = 0 ] || fail "core_frames exited $status: $(cat "$work/err")"
+[ "$status" = 0 ] || note_fault "core_frames exited $status: $(cat "$work/err")"
 header=$'P6\n320 240\n255\n'
 size=$((${#header} + 320 * 240 * 3))
 files=$(cd "$work/frames" && ls)
-[ "$files" = "$(printf 'frame_%03d.ppm\n' 0 1 2 3)" ] || fail "core_frames wrote: $files"
+[ "$files" = "$(printf 'frame_%03d.ppm\n' 0 1 2 3)" ] || note_fault "core_frames wrote: $files"
 for file in "$work"/frames/*.ppm; do
     cmp -s -n ${#header} <(printf '%s' "$header") "$file" ||
-        fail "$(basename "$file") begins: $(head -c ${#header} "$file" | od -c | head -n 2)"
-    [ "$(stat -c %s "$file")" = "$size" ] || fail "$(basename "$file") holds $(stat -c %s "$file") bytes, not $size"
+        note_fault "$(basename "$file") begins: $(head -c ${#header} "$file" | od -c | head -n 2)"
+    [ "$(stat -c %s "$file")" = "$size" ] || note_fault "$(basename "$file") holds $(stat -c %s "$file") bytes, not $size"
 done
 if [ -f "$work/frames/frame_000.ppm" ] && cmp -s "$work/frames/frame_000.ppm" "$work/frames/frame_003.ppm"; then
-    fail "the first and the last frame are the same picture"
+    note_fault "the first and the last frame are the same picture"
 fi
-[ "$failures" = 0 ] && echo "ok: $(cat "$work/out")"
+[ "$faults" = 0 ] && echo "ok: $(cat "$work/out")"
 
 "$@" "$work/no such folder" 1 >"$work/out" 2>"$work/err"
 status=$?
 if [ "$status" != 1 ] || ! grep -qx "core_frames: cannot write $work/no such folder/frame_000.ppm: No such file or directory" "$work/err"; then
-    fail "core_frames into a missing folder exited $status, printing: $(cat "$work/err")"
+    note_fault "core_frames into a missing folder exited $status, printing: $(cat "$work/err")"
 fi
 "$@" "$work/frames" 0 >"$work/out" 2>"$work/err"
 status=$?
 [ "$status" = 2 ] && grep -q "FRAMES must be a whole number" "$work/err" ||
-    fail "core_frames with 0 frames exited $status, printing: $(cat "$work/err")"
-[ "$failures" = 0 ] || exit 1
-echo "PASS: core_frames"
+    note_fault "core_frames with 0 frames exited $status, printing: $(cat "$work/err")"
+passed_if_no_fault core_frames

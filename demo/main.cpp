@@ -31,6 +31,7 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr int kScreenPages = 2;
 constexpr int kBitsPerPixel = 32;
+constexpr const char* kCaption = "Orvane Framework Test";
 constexpr int kAudioFrequency = 22050;
 constexpr int kAudioChannels = 2;
 constexpr int kAudioChunkSize = 4096;
@@ -220,7 +221,7 @@ int main(int, char**)
         SDL_Quit();
         return 1;
     }
-    gScreen = createScreen(kScreenWidth, kScreenHeight, kScreenPages, kBitsPerPixel, kFullScreen);
+    gScreen = createScreen(kScreenWidth, kScreenHeight, kScreenPages, kBitsPerPixel, kFullScreen, kCaption);
     if (!gScreen) {
         std::fprintf(stderr, "cannot set the %dx%d %d-bit video mode: %s\n", kScreenWidth, kScreenHeight, kBitsPerPixel,
                      SDL_GetError());

@@ -10,7 +10,7 @@ namespace orvane {
 Image::Image(int width, int height) : width(width), height(height)
 {
     if (width < 0 || height < 0)
-        throw std::length_error("Image: negative size");
+        throw std::invalid_argument("Image: negative size " + std::to_string(width) + "x" + std::to_string(height));
     const std::size_t words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (words > 0)
         pixels = new Pixel[words];

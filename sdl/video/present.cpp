@@ -12,6 +12,10 @@ namespace {
 
 bool mustLock(const SDL_Surface* surface) { return SDL_MUSTLOCK(surface); }
 
+// The video surface the latest createScreen got from SDL. A program may point
+// gVideoSurface at a surface of its own; this one is SDL's, and SDL frees it.
+SDL_Surface* gModeSurface = nullptr;
+
 } // namespace
 
 SDL_Surface* gVideoSurface = nullptr;
@@ -22,8 +26,13 @@ void Screen::flip()
     advancePage();
 }
 
-Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, bool fullScreen)
+Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, bool fullScreen, const char* caption)
 {
+    // The pages are 32-bit words: any other depth is a mode this layer cannot show.
+    if (bitsPerPixel != 32) {
+        SDL_SetError("a video mode of %d bits per pixel was asked for; the pages are 32-bit", bitsPerPixel);
+        return nullptr;
+    }
     Screen* screen = new Screen(width, height, pageCount, bitsPerPixel);
     SDL_Surface* surface = SDL_SetVideoMode(width, height, bitsPerPixel, fullScreen ? SDL_FULLSCREEN : 0);
     if (!surface) {
@@ -36,20 +45,35 @@ Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, boo
         return nullptr;
     }
     gVideoSurface = surface;
-    SDL_WM_SetCaption("Orvane Framework Test", nullptr);
+    gModeSurface = surface;
+    if (caption)
+        SDL_WM_SetCaption(caption, nullptr);
     if (fullScreen)
         SDL_ShowCursor(SDL_DISABLE);
     return screen;
 }
 
-void present(const Screen& screen)
+bool present(const Screen& screen)
 {
+    // SDL frees the video surface in SDL_Quit and may replace it in a later
+    // SDL_SetVideoMode; only the pointer is compared, never read, until it is
+    // known to be SDL's current surface.
+    if (gVideoSurface && gVideoSurface == gModeSurface && gModeSurface != SDL_GetVideoSurface()) {
+        gVideoSurface = nullptr;
+        gModeSurface = nullptr;
+        SDL_SetError("the video surface is gone (SDL_Quit or another SDL_SetVideoMode)");
+    }
     SDL_Surface* surface = gVideoSurface;
     const Pixel* page = screen.page();
-    if (!surface || !surface->pixels || !page)
-        return;
+    if (!surface) {
+        if (!SDL_GetError()[0])
+            SDL_SetError("no video surface: createScreen has not succeeded");
+        return false;
+    }
+    if (!surface->pixels || !page)
+        return false;
     if (mustLock(surface) && SDL_LockSurface(surface) < 0)
-        return;
+        return false;
 
     const std::size_t rowBytes = static_cast<std::size_t>(screen.width) * sizeof(Pixel);
     if (surface->pitch == rowBytes && surface->w == screen.width && surface->h == screen.height) {
@@ -67,6 +91,7 @@ void present(const Screen& screen)
     if (mustLock(surface))
         SDL_UnlockSurface(surface);
     SDL_Flip(surface);
+    return true;
 }
 
 } // namespace orvane

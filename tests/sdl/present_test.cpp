@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace orvane;
@@ -96,6 +97,50 @@ TEST(Present, WithoutAVideoSurfaceDoesNothing)
     screen.flip();
     EXPECT_EQ(screen.currentPage, 1);
     gVideoSurface = previous;
+}
+
+// SDL frees the video surface in SDL_Quit and may replace it in a new video mode:
+// a Screen outliving it never touches it (the memcheck run of this test shows no
+// read), says so, and works again once createScreen has been called anew.
+TEST(ScreenLifetime, APageIsNeverPresentedOnASurfaceSdlHasFreed)
+{
+    SDL_Surface* previous = gVideoSurface;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Screen* screen = createScreen(64, 48, 2, 32, false);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    EXPECT_TRUE(present(*screen));
+    SDL_Quit();
+    EXPECT_FALSE(present(*screen));
+    EXPECT_NE(std::string(SDL_GetError()).find("video surface is gone"), std::string::npos) << SDL_GetError();
+    EXPECT_EQ(gVideoSurface, nullptr);
+    screen->flip(); // drops the frame, still turns the page
+    EXPECT_EQ(screen->currentPage, 1);
+
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_FALSE(present(*screen)) << "a new SDL session does not bring the old surface back";
+    Screen* again = createScreen(64, 48, 2, 32, false);
+    ASSERT_NE(again, nullptr) << SDL_GetError();
+    EXPECT_TRUE(present(*screen));
+    delete again;
+    delete screen;
+    SDL_Quit();
+    gVideoSurface = previous;
+}
+
+TEST_F(PresentTest, CreateScreenTakesTheProgramsCaptionAndRefusesOtherDepths)
+{
+    Screen* screen = createScreen(64, 48, 2, 32, false, "My Game");
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    char* title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    EXPECT_STREQ(title, "My Game");
+    delete screen;
+    for (const int bits : {0, 8, 16, 24, 64, -32}) {
+        SDL_Surface* before = gVideoSurface;
+        EXPECT_EQ(createScreen(64, 48, 2, bits, false), nullptr) << bits << " bits";
+        EXPECT_NE(std::string(SDL_GetError()).find("32-bit"), std::string::npos) << SDL_GetError();
+        EXPECT_EQ(gVideoSurface, before) << "nothing changed for " << bits << " bits";
+    }
 }
 
 } // namespace

@@ -1,0 +1,350 @@
+#include <orvane/video/drawing_threads.h>
+
+#include "core/video/drawing_bands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <climits>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+
+namespace orvane {
+
+namespace {
+
+// The signals the process handles on threads of its own: a stop request (SIGINT,
+// SIGTERM, SIGHUP), the deadline after one (SIGALRM) and a write to a reader that
+// has gone (SIGPIPE). Blocked in every worker, so the kernel hands them to a
+// thread that expects them.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGALRM, SIGPIPE};
+
+// One job: its routine and where its bands are. Copied by each worker that joins it.
+struct Job {
+    BandRoutine routine = nullptr;
+    void* context = nullptr;
+    BandSplit split;
+    int bands = 0;
+};
+
+// The workers and the one job they share.
+//
+// A job is posted under the mutex with a new generation number; each worker that
+// sees the new number copies the job and takes bands by raising nextBand until
+// none is left, as does the calling thread. bandsLeft counts the bands not yet
+// drawn: the caller returns when it is 0, so every page write of the job happens
+// before the caller goes on (each band's end is published under the mutex).
+// A worker that wakes after its job is over finds no band left, but still holds a
+// copy of that job: helpers counts the workers holding one, and a new job is not
+// posted (nextBand not reset) before the last of them has let go.
+struct Pool {
+    std::mutex mutex;
+    std::condition_variable wake;     // a new job, or the end
+    std::condition_variable finished; // bandsLeft or helpers reached 0
+    std::vector<std::thread> workers;
+    Job job;                      // under mutex
+    std::uint64_t generation = 0; // under mutex; written only by the holder of busy
+    int bandsLeft = 0;            // under mutex
+    int helpers = 0;              // under mutex
+    bool stopping = false;        // under mutex
+    std::atomic<int> nextBand{0};
+    // Held by the one thread that posts a job (or starts or stops the workers);
+    // anyone else finding it taken draws alone.
+    std::atomic<bool> busy{false};
+    // Written by the holder of busy only.
+    int workerLimit = kMaxDrawingThreads - 1; // lowered when a worker could not be started
+    bool closed = false;                      // the program is ending: no workers any more
+};
+
+// Never destroyed, so that a drawing call made while the program ends (from a
+// static destructor, say) still finds it; the workers themselves are joined by
+// stopDrawingThreads or, at the latest, by gExitGuard.
+Pool& pool()
+{
+    alignas(Pool) static unsigned char storage[sizeof(Pool)];
+    static Pool* const shared = new (storage) Pool;
+    return *shared;
+}
+
+std::atomic<int> gThreadCount{0};                // 0 until decided
+std::atomic<std::int64_t> gMinBandPixelsOverride{0}; // 0: the operations' own
+
+void lock(std::atomic<bool>& busy)
+{
+    while (busy.exchange(true, std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+void unlock(std::atomic<bool>& busy) { busy.store(false, std::memory_order_release); }
+
+// Takes bands of job until none is left; returns how many it drew.
+int drawBands(Pool& pool, const Job& job)
+{
+    int drawn = 0;
+    for (int band; (band = pool.nextBand.fetch_add(1, std::memory_order_relaxed)) < job.bands; ++drawn) {
+        const BandRows rows = bandRows(job.split, job.bands, band);
+        job.routine(job.context, rows.first, rows.end);
+    }
+    return drawn;
+}
+
+void workerLoop(Pool& pool, std::uint64_t seen)
+{
+    std::unique_lock<std::mutex> held(pool.mutex);
+    for (;;) {
+        pool.wake.wait(held, [&] { return pool.stopping || pool.generation != seen; });
+        if (pool.stopping)
+            return;
+        seen = pool.generation;
+        const Job job = pool.job;
+        ++pool.helpers;
+        held.unlock();
+        const int drawn = drawBands(pool, job);
+        held.lock();
+        pool.bandsLeft -= drawn;
+        --pool.helpers;
+        if (pool.bandsLeft == 0 || pool.helpers == 0)
+            pool.finished.notify_all();
+    }
+}
+
+// Starts workers until there are wanted of them (within workerLimit); returns how
+// many there are. Each worker starts with the stop signals blocked: a new thread
+// takes its creator's mask, so they are blocked here around the start and the
+// caller's mask is then restored. The caller holds busy.
+int startWorkers(Pool& pool, int wanted)
+{
+    wanted = std::min(wanted, pool.workerLimit);
+    if (static_cast<int>(pool.workers.size()) >= wanted || pool.closed)
+        return static_cast<int>(pool.workers.size());
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (const int signalNumber : kStopSignals)
+        sigaddset(&blocked, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    try {
+        pool.workers.reserve(static_cast<std::size_t>(wanted));
+        while (static_cast<int>(pool.workers.size()) < wanted)
+            pool.workers.emplace_back(workerLoop, std::ref(pool), pool.generation);
+    } catch (const std::exception& error) {
+        // Out of threads or memory: draw with the workers there are, and say so once.
+        pool.workerLimit = static_cast<int>(pool.workers.size());
+        std::fprintf(stderr, "cannot start a drawing thread (%s): drawing with %d thread%s\n", error.what(),
+                     pool.workerLimit + 1, pool.workerLimit == 0 ? "" : "s");
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return static_cast<int>(pool.workers.size());
+}
+
+// Ends and joins the workers. The caller holds busy.
+void stopWorkers(Pool& pool)
+{
+    {
+        const std::lock_guard<std::mutex> held(pool.mutex);
+        pool.stopping = true;
+    }
+    pool.wake.notify_all();
+    for (std::thread& worker : pool.workers)
+        worker.join();
+    std::vector<std::thread>().swap(pool.workers);
+    const std::lock_guard<std::mutex> held(pool.mutex);
+    pool.stopping = false;
+    pool.workerLimit = kMaxDrawingThreads - 1;
+}
+
+// The last resort: no worker outlives the program's static objects.
+struct ExitGuard {
+    ~ExitGuard()
+    {
+        Pool& shared = pool();
+        lock(shared.busy);
+        stopWorkers(shared);
+        shared.closed = true;
+        unlock(shared.busy);
+    }
+};
+ExitGuard gExitGuard;
+
+// The value as it may be shown in one line: at most 40 characters, anything
+// unprintable as '?'.
+void printableValue(const char* text, char (&shown)[48])
+{
+    std::size_t n = 0;
+    for (; text[n] != '\0' && n < 40; ++n) {
+        const auto c = static_cast<unsigned char>(text[n]);
+        shown[n] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    if (text[n] != '\0') {
+        shown[n++] = '.';
+        shown[n++] = '.';
+        shown[n++] = '.';
+    }
+    shown[n] = '\0';
+}
+
+// The machine's hardware threads, or ORVANE_THREADS where it is good.
+int initialThreadCount()
+{
+    const unsigned hardware = std::thread::hardware_concurrency();
+    const int machine =
+        hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, static_cast<unsigned>(kMaxDrawingThreads)));
+    const char* text = std::getenv("ORVANE_THREADS");
+    if (!text)
+        return machine;
+    const ThreadCountSetting setting = parseThreadCount(text);
+    char shown[48];
+    printableValue(text, shown);
+    if (setting.problem) {
+        std::fprintf(stderr, "ORVANE_THREADS=\"%s\" ignored: %s; drawing with %d thread%s\n", shown, setting.problem,
+                     machine, machine == 1 ? "" : "s");
+        return machine;
+    }
+    if (setting.capped)
+        std::fprintf(stderr, "ORVANE_THREADS=%s is more than %d: drawing with %d threads\n", shown, kMaxDrawingThreads,
+                     kMaxDrawingThreads);
+    return setting.count;
+}
+
+} // namespace
+
+ThreadCountSetting parseThreadCount(const char* text)
+{
+    ThreadCountSetting setting;
+    if (!text || *text == '\0') {
+        setting.problem = "empty";
+        return setting;
+    }
+    long long value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            setting.problem = "not a positive whole number";
+            return setting;
+        }
+        value = value * 10 + (*c - '0');
+        if (value > INT_MAX) {
+            setting.problem = "too large a number";
+            return setting;
+        }
+    }
+    if (value == 0) {
+        setting.problem = "not a positive whole number";
+        return setting;
+    }
+    setting.capped = value > kMaxDrawingThreads;
+    setting.count = static_cast<int>(std::min<long long>(value, kMaxDrawingThreads));
+    return setting;
+}
+
+int drawingThreads()
+{
+    const int count = gThreadCount.load(std::memory_order_relaxed);
+    if (count != 0)
+        return count;
+    static const int initial = initialThreadCount();
+    int expected = 0;
+    gThreadCount.compare_exchange_strong(expected, initial, std::memory_order_relaxed);
+    return gThreadCount.load(std::memory_order_relaxed);
+}
+
+int setDrawingThreads(int count)
+{
+    const int previous = drawingThreads();
+    gThreadCount.store(std::clamp(count, 1, kMaxDrawingThreads), std::memory_order_relaxed);
+    return previous;
+}
+
+void startDrawingThreads()
+{
+    Pool& shared = pool();
+    lock(shared.busy);
+    startWorkers(shared, drawingThreads() - 1);
+    unlock(shared.busy);
+}
+
+void stopDrawingThreads()
+{
+    Pool& shared = pool();
+    lock(shared.busy);
+    stopWorkers(shared);
+    unlock(shared.busy);
+}
+
+std::int64_t setMinBandPixelsOverride(std::int64_t pixels)
+{
+    return gMinBandPixelsOverride.exchange(std::max<std::int64_t>(pixels, 0), std::memory_order_relaxed);
+}
+
+int bandCount(const BandSplit& split, int threads)
+{
+    if (split.rows <= 0)
+        return 0;
+    const std::int64_t granule = std::max(split.granule, 1);
+    const std::int64_t granules = (split.rows + granule - 1) / granule;
+    const std::int64_t override = gMinBandPixelsOverride.load(std::memory_order_relaxed);
+    const std::int64_t minimum = std::max<std::int64_t>(override != 0 ? override : split.minBandPixels, 1);
+    const std::int64_t bySize = std::max<std::int64_t>(split.pixels / minimum, 1);
+    return static_cast<int>(std::min({std::int64_t{std::max(threads, 1)}, granules, bySize}));
+}
+
+BandRows bandRows(const BandSplit& split, int count, int index)
+{
+    const std::int64_t granule = std::max(split.granule, 1);
+    const std::int64_t granules = (split.rows + granule - 1) / granule;
+    const std::int64_t first = granules * index / count * granule;
+    const std::int64_t end = granules * (index + 1) / count * granule;
+    return {static_cast<int>(std::min<std::int64_t>(first, split.rows)),
+            static_cast<int>(std::min<std::int64_t>(end, split.rows))};
+}
+
+void drawInBands(const BandSplit& split, BandRoutine routine, void* context)
+{
+    if (split.rows <= 0)
+        return;
+    const int wanted = bandCount(split, drawingThreads());
+    Pool& shared = pool();
+    if (wanted <= 1 || shared.busy.exchange(true, std::memory_order_acquire)) {
+        routine(context, 0, split.rows);
+        return;
+    }
+    const int workers = startWorkers(shared, wanted - 1);
+    const int bands = std::min(wanted, workers + 1);
+    if (bands <= 1) {
+        unlock(shared.busy);
+        routine(context, 0, split.rows);
+        return;
+    }
+    const Job job{routine, context, split, bands};
+    {
+        std::unique_lock<std::mutex> held(shared.mutex);
+        shared.finished.wait(held, [&] { return shared.helpers == 0; });
+        shared.job = job;
+        shared.bandsLeft = bands;
+        shared.nextBand.store(0, std::memory_order_relaxed);
+        ++shared.generation;
+    }
+    // Wake as many workers as there are bands for them; the rest sleep on.
+    if (bands - 1 >= workers)
+        shared.wake.notify_all();
+    else
+        for (int i = 0; i < bands - 1; ++i)
+            shared.wake.notify_one();
+    const int drawn = drawBands(shared, job);
+    {
+        std::unique_lock<std::mutex> held(shared.mutex);
+        shared.bandsLeft -= drawn;
+        shared.finished.wait(held, [&] { return shared.bandsLeft == 0; });
+    }
+    unlock(shared.busy);
+}
+
+} // namespace orvane

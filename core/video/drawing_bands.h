@@ -19,10 +19,10 @@ using BandRoutine = void (*)(void* context, int first, int end);
 
 // A job's rows and how finely it may be cut.
 struct BandSplit {
-    int rows = 0;                    // rows 0 .. rows - 1
-    int granule = 1;                 // every band but the last holds a multiple of this many rows
-    std::int64_t pixels = 0;         // the job's size in pixels written
-    std::int64_t minBandPixels = 1;  // below this many pixels a band does not pay for its hand-over
+    int rows = 0;                   // rows 0 .. rows - 1
+    int granule = 1;                // every band but the last holds a multiple of this many rows
+    std::int64_t pixels = 0;        // the job's size in pixels written
+    std::int64_t minBandPixels = 1; // below this many pixels a band does not pay for its hand-over
 };
 
 // The number of bands a job is cut into for a thread count: one per thread, but

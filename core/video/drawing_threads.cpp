@@ -76,7 +76,7 @@ Pool& pool()
     return *shared;
 }
 
-std::atomic<int> gThreadCount{0};                // 0 until decided
+std::atomic<int> gThreadCount{0};                    // 0 until decided
 std::atomic<std::int64_t> gMinBandPixelsOverride{0}; // 0: the operations' own
 
 void lock(std::atomic<bool>& busy)

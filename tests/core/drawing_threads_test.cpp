@@ -101,8 +101,8 @@ TEST(BandSplit, CutsRowsIntoWholeGranulesCoveredOnce)
         {{100, 0, 100, 0}, 3, 3},               // granule and threshold of 0 taken as 1
     };
     for (const Case& c : cases) {
-        const std::string name = std::to_string(c.split.rows) + " rows by " + std::to_string(c.split.granule) +
-                                 " on " + std::to_string(c.threads) + " threads";
+        const std::string name = std::to_string(c.split.rows) + " rows by " + std::to_string(c.split.granule) + " on " +
+                                 std::to_string(c.threads) + " threads";
         const int count = bandCount(c.split, c.threads);
         ASSERT_EQ(count, c.bands) << name;
         int next = 0;

@@ -81,7 +81,8 @@ protected:
             draw(actual);
             setDrawingThreads(1);
             setMinBandPixelsOverride(0);
-            ASSERT_EQ(fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), width), "")
+            ASSERT_EQ(fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), width),
+                      "")
                 << what << ", level " << cpuLevelName(level) << ", " << GetParam() << " threads";
         }
     }
@@ -197,12 +198,12 @@ TEST_P(ThreadedDrawing, UpscalerDrawsTheScalarPage)
         for (std::size_t w = 0; w < std::size_t(image->width) * std::size_t(image->height); ++w)
             image->pixels[w] = palette[pick(random, 0, 3)];
         gScaleMode = i % 4;
-        compare(width, height, largePicture ? 0 : 1,
-                "case " + std::to_string(i) + ": mode " + std::to_string(gScaleMode) + ", picture " +
-                    std::to_string(image->width) + "x" + std::to_string(image->height) + " on " +
-                    std::to_string(width) + "x" + std::to_string(height),
-                [&](Screen& screen) { blitScaled(*image, screen); },
-                [&](Screen& screen) { blitScaled(*image, screen); });
+        compare(
+            width, height, largePicture ? 0 : 1,
+            "case " + std::to_string(i) + ": mode " + std::to_string(gScaleMode) + ", picture " +
+                std::to_string(image->width) + "x" + std::to_string(image->height) + " on " + std::to_string(width) +
+                "x" + std::to_string(height),
+            [&](Screen& screen) { blitScaled(*image, screen); }, [&](Screen& screen) { blitScaled(*image, screen); });
     }
     gScaleMode = previousMode;
 }

@@ -25,8 +25,14 @@ struct BandSplit {
     std::int64_t minBandPixels = 1; // below this many pixels a band does not pay for its hand-over
 };
 
-// The number of bands a job is cut into for a thread count: one per thread, but
-// never more than its granules, nor more than pixels / minBandPixels (at least 1).
+// Each thread's share of a job is cut into this many bands, taken one at a time, so
+// that a worker that wakes late, or bands that cost more than others (the rows a
+// swarm crowds), leave no thread idle while bands are left.
+constexpr int kBandsPerThread = 4;
+
+// The number of bands a job is cut into for a thread count: kBandsPerThread a
+// thread (one on a single thread), but never more than its granules, nor more
+// than pixels / minBandPixels (at least 1). 0 for a job of no rows.
 int bandCount(const BandSplit& split, int threads);
 
 // Rows first .. end - 1 of band index of count: granules shared out evenly, the
@@ -36,8 +42,9 @@ struct BandRows {
 };
 BandRows bandRows(const BandSplit& split, int count, int index);
 
-// Runs routine over the whole job, on bandCount(split, drawingThreads()) threads
-// counting the calling one, and returns when every band is drawn. A job of one
+// Runs routine over the whole job, in bandCount(split, drawingThreads()) bands on
+// as many threads as there are bands, up to drawingThreads() counting the calling
+// one, and returns when every band is drawn. A job of one
 // band, a job begun while another is in progress (from another thread, or from
 // inside a band) and a job for which no worker can be had run as routine(context,
 // 0, rows) on the calling thread.

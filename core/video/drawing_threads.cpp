@@ -293,7 +293,8 @@ int bandCount(const BandSplit& split, int threads)
     const std::int64_t override = gMinBandPixelsOverride.load(std::memory_order_relaxed);
     const std::int64_t minimum = std::max<std::int64_t>(override != 0 ? override : split.minBandPixels, 1);
     const std::int64_t bySize = std::max<std::int64_t>(split.pixels / minimum, 1);
-    return static_cast<int>(std::min({std::int64_t{std::max(threads, 1)}, granules, bySize}));
+    const std::int64_t byThreads = threads <= 1 ? 1 : std::int64_t{threads} * kBandsPerThread;
+    return static_cast<int>(std::min({byThreads, granules, bySize}));
 }
 
 BandRows bandRows(const BandSplit& split, int count, int index)
@@ -310,15 +311,16 @@ void drawInBands(const BandSplit& split, BandRoutine routine, void* context)
 {
     if (split.rows <= 0)
         return;
-    const int wanted = bandCount(split, drawingThreads());
+    const int threads = drawingThreads();
+    const int bands = bandCount(split, threads);
     Pool& shared = pool();
-    if (wanted <= 1 || shared.busy.exchange(true, std::memory_order_acquire)) {
+    if (bands <= 1 || shared.busy.exchange(true, std::memory_order_acquire)) {
         routine(context, 0, split.rows);
         return;
     }
-    const int workers = startWorkers(shared, wanted - 1);
-    const int bands = std::min(wanted, workers + 1);
-    if (bands <= 1) {
+    // The workers this job can keep busy; fewer when some could not be started.
+    const int joining = std::min(startWorkers(shared, std::min(threads, bands) - 1), bands - 1);
+    if (joining == 0) {
         unlock(shared.busy);
         routine(context, 0, split.rows);
         return;
@@ -332,11 +334,11 @@ void drawInBands(const BandSplit& split, BandRoutine routine, void* context)
         shared.nextBand.store(0, std::memory_order_relaxed);
         ++shared.generation;
     }
-    // Wake as many workers as there are bands for them; the rest sleep on.
-    if (bands - 1 >= workers)
+    // Wake as many workers as the job can keep busy; the rest sleep on.
+    if (joining >= static_cast<int>(shared.workers.size()))
         shared.wake.notify_all();
     else
-        for (int i = 0; i < bands - 1; ++i)
+        for (int i = 0; i < joining; ++i)
             shared.wake.notify_one();
     const int drawn = drawBands(shared, job);
     {

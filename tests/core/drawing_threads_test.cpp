@@ -88,17 +88,18 @@ TEST(BandSplit, CutsRowsIntoWholeGranulesCoveredOnce)
         int bands;
     };
     const Case cases[] = {
-        {{768, 16, 1024 * 768, 16384}, 2, 2},   // the demo page
-        {{768, 16, 1024 * 768, 16384}, 7, 7},   //
-        {{768, 16, 1024 * 768, 16384}, 64, 48}, // a granule a band at most
-        {{768, 16, 1024 * 768, 400000}, 7, 1},  // too small to pay for a second band
-        {{768, 16, 1024 * 768, 300000}, 7, 2},  //
-        {{5, 16, 5000000, 1}, 4, 1},            // fewer rows than a granule
-        {{33, 16, 33, 1}, 7, 3},                // 16 + 16 + 1
-        {{100, 1, 100, 1}, 7, 7},               //
-        {{1, 1, 1, 1}, 7, 1},                   //
-        {{0, 1, 0, 1}, 7, 0},                   // nothing to draw
-        {{100, 0, 100, 0}, 3, 3},               // granule and threshold of 0 taken as 1
+        {{768, 16, 1024 * 768, 16384}, 1, 1},                   // one thread: one band
+        {{768, 16, 1024 * 768, 16384}, 2, 2 * kBandsPerThread}, // the demo page
+        {{768, 16, 1024 * 768, 16384}, 7, 7 * kBandsPerThread}, //
+        {{768, 16, 1024 * 768, 16384}, 64, 48},                 // a granule a band at most
+        {{768, 16, 1024 * 768, 400000}, 7, 1},                  // too small to pay for a second band
+        {{768, 16, 1024 * 768, 300000}, 7, 2},                  //
+        {{5, 16, 5000000, 1}, 4, 1},                            // fewer rows than a granule
+        {{33, 16, 33, 1}, 7, 3},                                // 16 + 16 + 1
+        {{100, 1, 100, 1}, 7, 7 * kBandsPerThread},             //
+        {{1, 1, 1, 1}, 7, 1},                                   //
+        {{0, 1, 0, 1}, 7, 0},                                   // nothing to draw
+        {{100, 0, 100, 0}, 3, 3 * kBandsPerThread},             // granule and threshold of 0 taken as 1
     };
     for (const Case& c : cases) {
         const std::string name = std::to_string(c.split.rows) + " rows by " + std::to_string(c.split.granule) + " on " +
@@ -188,9 +189,10 @@ TEST(DrawInBands, NestedAndConcurrentJobsRunOnTheirCallers)
         drawInBands(BandSplit{end - first, 1, 1000000, 1}, inner);
         EXPECT_EQ(calls, 1);
     };
-    drawInBands(BandSplit{300, 1, 300, 1}, draw);
-    EXPECT_EQ(bands, 3);
-    EXPECT_EQ(nestedWhole, 3);
+    const BandSplit outer{300, 1, 300, 1};
+    drawInBands(outer, draw);
+    EXPECT_EQ(bands, bandCount(outer, 3));
+    EXPECT_EQ(nestedWhole, bandCount(outer, 3));
 
     // Two threads drawing at once: each job is drawn whole, once.
     auto job = [] {

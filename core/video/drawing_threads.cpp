@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <csignal>
@@ -37,27 +38,49 @@ struct Job {
     int bands = 0;
 };
 
+// How long a thread that waits (a worker for the next job, the caller for the
+// last bands) keeps looking, giving way to any other thread, before it sleeps.
+// Waking a sleeping thread took some 50 microseconds on the 2-core virtual
+// machine here, and a frame hands out its jobs back to back: the rotozoomer's,
+// the swarm's some microseconds later, and the next frame's after the page is
+// presented (about 200 microseconds). Spinning 0, 100, 250 and 600 microseconds
+// drew and presented the demo's frame on 2 threads 1.40, 1.52, 1.77 and 1.71
+// times as fast as on one.
+constexpr std::chrono::microseconds kSpinTime{250};
+
+// Checks done() until it holds or the spin time has passed; whether it holds.
+template <typename Done> bool spinUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::yield();
+    }
+}
+
 // The workers and the one job they share.
 //
-// A job is posted under the mutex with a new generation number; each worker that
-// sees the new number copies the job and takes bands by raising nextBand until
-// none is left, as does the calling thread. bandsLeft counts the bands not yet
-// drawn: the caller returns when it is 0, so every page write of the job happens
-// before the caller goes on (each band's end is published under the mutex).
-// A worker that wakes after its job is over finds no band left, but still holds a
-// copy of that job: helpers counts the workers holding one, and a new job is not
-// posted (nextBand not reset) before the last of them has let go.
+// A job is posted under the mutex with a new generation number; a worker that
+// sees the new number copies the job and takes bands until none is left, as does
+// the calling thread. A band is taken by raising claims, whose high half is the
+// job's tag (its generation number's low 32 bits) and low half the next band: a
+// worker that wakes after its job is over still holds a copy of it, but can take
+// no band of the next job, whose tag differs. bandsLeft counts the bands not yet
+// drawn; the caller returns when it reaches 0, which each band's end is released
+// into, so every page write of the job happens before the caller goes on.
 struct Pool {
     std::mutex mutex;
     std::condition_variable wake;     // a new job, or the end
-    std::condition_variable finished; // bandsLeft or helpers reached 0
+    std::condition_variable finished; // bandsLeft reached 0
     std::vector<std::thread> workers;
-    Job job;                      // under mutex
-    std::uint64_t generation = 0; // under mutex; written only by the holder of busy
-    int bandsLeft = 0;            // under mutex
-    int helpers = 0;              // under mutex
-    bool stopping = false;        // under mutex
-    std::atomic<int> nextBand{0};
+    Job job;                                  // under mutex
+    std::atomic<std::uint64_t> generation{0}; // written under mutex, by the holder of busy
+    std::atomic<bool> stopping{false};        // written under mutex
+    std::atomic<std::uint64_t> claims{0};     // tag << 32 | next band
+    std::atomic<int> bandsLeft{0};
     // Held by the one thread that posts a job (or starts or stops the workers);
     // anyone else finding it taken draws alone.
     std::atomic<bool> busy{false};
@@ -87,34 +110,57 @@ void lock(std::atomic<bool>& busy)
 
 void unlock(std::atomic<bool>& busy) { busy.store(false, std::memory_order_release); }
 
-// Takes bands of job until none is left; returns how many it drew.
-int drawBands(Pool& pool, const Job& job)
+// Takes the next band of the job tagged tag into band; false when that job has
+// none left (or is over).
+bool claimBand(Pool& pool, std::uint32_t tag, int bands, int& band)
 {
-    int drawn = 0;
-    for (int band; (band = pool.nextBand.fetch_add(1, std::memory_order_relaxed)) < job.bands; ++drawn) {
+    std::uint64_t claims = pool.claims.load(std::memory_order_relaxed);
+    for (;;) {
+        const auto next = static_cast<int>(claims & 0xFFFFFFFFu);
+        if (static_cast<std::uint32_t>(claims >> 32) != tag || next >= bands)
+            return false;
+        if (pool.claims.compare_exchange_weak(claims, claims + 1, std::memory_order_relaxed)) {
+            band = next;
+            return true;
+        }
+    }
+}
+
+// Draws bands of the job tagged tag until none is left. Whoever finishes the last
+// band wakes the caller, should it sleep.
+void drawBands(Pool& pool, const Job& job, std::uint32_t tag)
+{
+    for (int band = 0; claimBand(pool, tag, job.bands, band);) {
         const BandRows rows = bandRows(job.split, job.bands, band);
         job.routine(job.context, rows.first, rows.end);
+        if (pool.bandsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Through the mutex, so the caller is either not yet waiting (and will
+            // see 0) or waiting (and is woken).
+            {
+                const std::lock_guard<std::mutex> held(pool.mutex);
+            }
+            pool.finished.notify_all();
+        }
     }
-    return drawn;
 }
 
 void workerLoop(Pool& pool, std::uint64_t seen)
 {
-    std::unique_lock<std::mutex> held(pool.mutex);
     for (;;) {
-        pool.wake.wait(held, [&] { return pool.stopping || pool.generation != seen; });
-        if (pool.stopping)
-            return;
-        seen = pool.generation;
-        const Job job = pool.job;
-        ++pool.helpers;
-        held.unlock();
-        const int drawn = drawBands(pool, job);
-        held.lock();
-        pool.bandsLeft -= drawn;
-        --pool.helpers;
-        if (pool.bandsLeft == 0 || pool.helpers == 0)
-            pool.finished.notify_all();
+        spinUntil([&] {
+            return pool.generation.load(std::memory_order_relaxed) != seen ||
+                   pool.stopping.load(std::memory_order_relaxed);
+        });
+        Job job;
+        {
+            std::unique_lock<std::mutex> held(pool.mutex);
+            pool.wake.wait(held, [&] { return pool.stopping || pool.generation != seen; });
+            if (pool.stopping)
+                return;
+            seen = pool.generation;
+            job = pool.job;
+        }
+        drawBands(pool, job, static_cast<std::uint32_t>(seen));
     }
 }
 
@@ -135,7 +181,7 @@ int startWorkers(Pool& pool, int wanted)
     try {
         pool.workers.reserve(static_cast<std::size_t>(wanted));
         while (static_cast<int>(pool.workers.size()) < wanted)
-            pool.workers.emplace_back(workerLoop, std::ref(pool), pool.generation);
+            pool.workers.emplace_back(workerLoop, std::ref(pool), pool.generation.load());
     } catch (const std::exception& error) {
         // Out of threads or memory: draw with the workers there are, and say so once.
         pool.workerLimit = static_cast<int>(pool.workers.size());
@@ -326,13 +372,14 @@ void drawInBands(const BandSplit& split, BandRoutine routine, void* context)
         return;
     }
     const Job job{routine, context, split, bands};
+    std::uint64_t generation = 0;
     {
-        std::unique_lock<std::mutex> held(shared.mutex);
-        shared.finished.wait(held, [&] { return shared.helpers == 0; });
+        const std::lock_guard<std::mutex> held(shared.mutex);
         shared.job = job;
-        shared.bandsLeft = bands;
-        shared.nextBand.store(0, std::memory_order_relaxed);
-        ++shared.generation;
+        generation = shared.generation + 1;
+        shared.bandsLeft.store(bands, std::memory_order_relaxed);
+        shared.claims.store(generation << 32, std::memory_order_relaxed);
+        shared.generation = generation;
     }
     // Wake as many workers as the job can keep busy; the rest sleep on.
     if (joining >= static_cast<int>(shared.workers.size()))
@@ -340,11 +387,11 @@ void drawInBands(const BandSplit& split, BandRoutine routine, void* context)
     else
         for (int i = 0; i < joining; ++i)
             shared.wake.notify_one();
-    const int drawn = drawBands(shared, job);
-    {
+    drawBands(shared, job, static_cast<std::uint32_t>(generation));
+    const auto allDrawn = [&] { return shared.bandsLeft.load(std::memory_order_acquire) == 0; };
+    if (!spinUntil(allDrawn)) {
         std::unique_lock<std::mutex> held(shared.mutex);
-        shared.bandsLeft -= drawn;
-        shared.finished.wait(held, [&] { return shared.bandsLeft == 0; });
+        shared.finished.wait(held, allDrawn);
     }
     unlock(shared.busy);
 }

@@ -333,7 +333,7 @@ using FetchRows = void (*)(const Pixel* texels, const RotozoomSteps& steps, int 
 FetchRows fetchRows()
 {
 #if ORVANE_X86_PATHS
-    if (cpuLevel() >= CpuLevel::avx2)
+    if (cpuLevelRuns(CpuLevel::avx2))
         return fetchRowsAvx2;
 #endif
     return fetchRowsScalar;

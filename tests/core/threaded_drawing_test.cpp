@@ -28,12 +28,13 @@ using fixtures::pick;
 namespace {
 
 // The levels to run: those of the rotozoomer's table (every operation has the same
-// ones) that this processor has.
+// ones) that this processor runs, each once (the entry points run each level's
+// preferred form; the alternatives have their own exactness tests).
 std::vector<CpuLevel> levels()
 {
     std::vector<CpuLevel> found;
     for (const Variant<RotozoomRoutine>& variant : rotozoomVariants())
-        if (cpuLevel() >= variant.level)
+        if (variant.kind == VariantKind::preferred && cpuLevelRuns(variant.level))
             found.push_back(variant.level);
     return found;
 }

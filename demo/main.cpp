@@ -3,6 +3,7 @@
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
 #include <orvane/images/media_file.h>
+#include <orvane/video/drawing_threads.h>
 #include <orvane/video/present.h>
 
 #include <SDL.h>
@@ -229,10 +230,14 @@ int main(int, char**)
         return 1;
     }
 
+    // The drawing threads start before the soundtrack and the images, so that no
+    // frame waits for them; they block the stop signals, which stay this thread's.
+    startDrawingThreads();
     Soundtrack soundtrack;
     if (haveAudio)
         startAudio(soundtrack);
     const bool ran = runDemo(*gScreen);
+    stopDrawingThreads();
     stopAudio(soundtrack);
     SDL_Quit();
     armStopDeadline(0); // shut down in time: the last resort is no longer needed

@@ -1,6 +1,7 @@
 #include <orvane/fx/rotozoom.h>
 
 #include "core/fx/rotozoom_paths.h"
+#include "core/video/drawing_bands.h"
 
 #include <cmath>
 
@@ -21,6 +22,28 @@ inline std::int32_t lerp(std::int32_t a, std::int32_t b, std::uint32_t weight)
 inline std::int32_t upper(Pixel p) { return static_cast<std::int32_t>(p >> 16); }
 inline std::int32_t green(Pixel p) { return static_cast<std::int32_t>((p >> 8) & 255); }
 inline std::int32_t blue(Pixel p) { return static_cast<std::int32_t>(p & 255); }
+
+// Bands of the page start at multiples of this many rows: whole tiles of the row
+// walk (kRotozoomTileRows) and whole blocks of the column walk (kLanes rows, at
+// most 16), so a band is drawn as the whole page would be, strips only at its end.
+constexpr int kBandGranule = 16;
+static_assert(kBandGranule % kRotozoomTileRows == 0, "bands of whole tiles");
+
+// A band must be this large to be handed to another thread: the fast paths draw
+// it in some 25 microseconds, several times what waking a worker costs.
+constexpr std::int64_t kMinBandPixels = 16384;
+
+// The steps that draw page rows first and on as a page of their own: pixel (k, r)
+// of the band is pixel (k, first + r) of the page, so the origin moves first rows
+// down, u0 - first * S and v0 + first * C (modulo 2^32, as the formula is).
+RotozoomSteps bandSteps(const RotozoomSteps& steps, int first)
+{
+    const auto rows = static_cast<std::uint32_t>(first);
+    RotozoomSteps band = steps;
+    band.u0 = steps.u0 - rows * static_cast<std::uint32_t>(steps.s);
+    band.v0 = steps.v0 + rows * static_cast<std::uint32_t>(steps.c);
+    return band;
+}
 
 } // namespace
 
@@ -91,7 +114,16 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
     RotozoomSteps steps;
     if (!rotozoomSteps(angle, zoom, originX, originY, &steps))
         return;
-    rotozoomRoutine(activeCpuLevel())(texture.pixels, steps, screen);
+    // Each pixel depends on its own (k, r) alone, so bands of rows drawn by the
+    // whole-page routine on their own give the page the routine gives.
+    const RotozoomRoutine routine = rotozoomRoutine(activeCpuLevel());
+    const Pixel* source = texture.pixels;
+    auto drawBand = [&](int first, int end) {
+        PageBand band(screen, first, end);
+        routine(source, bandSteps(steps, first), band.screen);
+    };
+    const std::int64_t pixels = std::int64_t{screen.width} * screen.height;
+    drawInBands(BandSplit{screen.height, kBandGranule, pixels, kMinBandPixels}, drawBand);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <orvane/images/scaled_blit.h>
 
 #include "core/images/scaled_blit_paths.h"
+#include "core/video/drawing_bands.h"
 #include <orvane/video/cpu.h>
 
 #include <algorithm>
@@ -73,24 +74,32 @@ void eagleRule(const Neighbourhood& n, Block& block)
     block.at[1][1] = F == I && I == H ? I : E;
 }
 
+// The source rows and columns whose blocks start inside the page: 0 .. end - 1.
+std::int64_t visibleBlocks(std::int64_t sourceSide, std::int64_t pageSide, std::int64_t f)
+{
+    return std::min(sourceSide, (pageSide + f - 1) / f);
+}
+
 // Visits only the source pixels whose block starts inside the page and writes the
-// part of each block that lies inside it. Neighbours still come from the whole
-// image, so what is drawn matches the unclipped picture word for word. All index
-// arithmetic is 64-bit: f * w and f * h may exceed an int. A fast path, when given,
-// draws the middle of each row: 1 <= x < w - 1, blocks wholly inside the page width.
+// part of each block that lies inside it, for source rows yBegin .. yEnd - 1 (page
+// rows f * yBegin .. f * yEnd - 1, so bands of source rows write apart). Neighbours
+// still come from the whole image, so what is drawn matches the unclipped picture
+// word for word. All index arithmetic is 64-bit: f * w and f * h may exceed an int.
+// A fast path, when given, draws the middle of each row: 1 <= x < w - 1, blocks
+// wholly inside the page width. The caller keeps 0 <= yBegin <= yEnd <= the visible rows.
 template <ScaleFilter filter, void (*rule)(const Neighbourhood&, Block&)>
-void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::int64_t pageHeight, ScaleRowPath fast)
+void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::int64_t pageHeight, ScaleRowPath fast,
+                std::int64_t yBegin, std::int64_t yEnd)
 {
     constexpr std::int64_t f = scaleFactor(filter);
     const std::int64_t w = image.width;
     const std::int64_t h = image.height;
-    const std::int64_t xEnd = std::min(w, (pageWidth + f - 1) / f);
-    const std::int64_t yEnd = std::min(h, (pageHeight + f - 1) / f);
-    if (xEnd <= 0 || yEnd <= 0)
+    const std::int64_t xEnd = visibleBlocks(w, pageWidth, f);
+    if (xEnd <= 0)
         return;
     const std::int64_t fastEnd = std::min(w - 1, pageWidth / f);
 
-    for (std::int64_t y = 0; y < yEnd; ++y) {
+    for (std::int64_t y = yBegin; y < yEnd; ++y) {
         const Pixel* above = image.pixels + std::max<std::int64_t>(y - 1, 0) * w;
         const Pixel* row = image.pixels + y * w;
         const Pixel* below = image.pixels + std::min(y + 1, h - 1) * w;
@@ -120,6 +129,10 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
     }
 }
 
+// A picture must fill this many page pixels per band to be shared out: the fast
+// paths write them in some 15 microseconds, a few times what waking a worker costs.
+constexpr std::int64_t kMinBandPixels = 65536;
+
 // The scalar code's: none, so that it draws every row whole.
 constexpr ScaleRowPaths kNoRowPaths{};
 
@@ -148,20 +161,25 @@ void blitScaled(const Image& image, Screen& screen)
     if (!filter)
         return; // no filter: the page is left as it was
     const ScaleRowPath fast = (*chooseVariant(scaledBlitVariants(), activeCpuLevel()))[rowPathIndex(*filter)];
+    using Draw = void (*)(const Image&, Pixel*, std::int64_t, std::int64_t, ScaleRowPath, std::int64_t, std::int64_t);
+    Draw draw = nullptr;
     switch (*filter) {
-    case ScaleFilter::doubling:
-        drawBlocks<ScaleFilter::doubling, doublingRule>(image, page, screen.width, screen.height, fast);
-        break;
-    case ScaleFilter::scale2x:
-        drawBlocks<ScaleFilter::scale2x, scale2xRule>(image, page, screen.width, screen.height, fast);
-        break;
-    case ScaleFilter::scale3x:
-        drawBlocks<ScaleFilter::scale3x, scale3xRule>(image, page, screen.width, screen.height, fast);
-        break;
-    case ScaleFilter::eagle:
-        drawBlocks<ScaleFilter::eagle, eagleRule>(image, page, screen.width, screen.height, fast);
-        break;
+    case ScaleFilter::doubling: draw = drawBlocks<ScaleFilter::doubling, doublingRule>; break;
+    case ScaleFilter::scale2x: draw = drawBlocks<ScaleFilter::scale2x, scale2xRule>; break;
+    case ScaleFilter::scale3x: draw = drawBlocks<ScaleFilter::scale3x, scale3xRule>; break;
+    case ScaleFilter::eagle: draw = drawBlocks<ScaleFilter::eagle, eagleRule>; break;
     }
+    const std::int64_t f = scaleFactor(*filter);
+    const std::int64_t columns = visibleBlocks(image.width, screen.width, f);
+    const std::int64_t rows = visibleBlocks(image.height, screen.height, f);
+    if (columns <= 0 || rows <= 0)
+        return;
+    // Bands of source rows, each its own f page rows a row: a large picture is
+    // shared among the drawing threads.
+    auto drawBand = [&](int first, int end) { draw(image, page, screen.width, screen.height, fast, first, end); };
+    const std::int64_t pixels = std::min<std::int64_t>(f * image.width, screen.width) *
+                                std::min<std::int64_t>(f * image.height, screen.height);
+    drawInBands(BandSplit{static_cast<int>(rows), 1, pixels, kMinBandPixels}, drawBand);
 }
 
 } // namespace orvane

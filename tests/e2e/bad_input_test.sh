@@ -254,6 +254,9 @@ cases+=(
     "SIGINT while running|:|sigint|runs"
     "SIGHUP while running (a closed terminal)|:|sighup|runs"
     "SIGALRM from elsewhere while running|:|sigalrm|runs"
+    # The drawing thread count from the environment: a bad one is named and ignored.
+    "ORVANE_THREADS not a number|:|threads-two|runs ORVANE_THREADS=\"two\" ignored: not a positive whole number"
+    "ORVANE_THREADS of 1|:|threads-one|runs"
     "SIGTERM while loading large textures|for t in ${textures[*]}; do cp $v/tall.jpg $img/\$t; done|signal-loading|runs"
 )
 
@@ -275,6 +278,8 @@ start() {
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
             /usr/bin/time -f '%M' -o stats.txt env LD_PRELOAD="$recorder" "$program" >out.txt 2>err.txt &
         ;;
+    threads-two) "${headless[@]}" ORVANE_THREADS=two "${timed[@]}" >out.txt 2>err.txt & ;;
+    threads-one) "${headless[@]}" ORVANE_THREADS=1 "${timed[@]}" >out.txt 2>err.txt & ;;
     memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${timed[@]}") >out.txt 2>err.txt & ;;
     no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >out.txt 2>err.txt & ;;
     no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${timed[@]}" >out.txt 2>err.txt & ;;
@@ -349,7 +354,7 @@ for entry in "${cases[@]}"; do
     if [ -n "$measure_memory" ]; then
         [ "$peak" -lt $((256 * 1024)) ] || fail "$name: peak memory $((peak / 1024)) MB"
     fi
-    ours=$(grep -E '^(\./data/|no sound:|cannot )' err.txt || true)
+    ours=$(grep -E '^(\./data/|no sound:|cannot |ORVANE_THREADS)' err.txt || true)
     count=$(printf '%s' "$ours" | grep -c . || true)
     ! grep -qE 'Sanitizer|runtime error' err.txt || fail "$name: sanitizer report: $(cat err.txt)"
     case $kind in

@@ -43,7 +43,9 @@ ORVANE_API bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std
 // ones included), merely defined for the rest.
 // Draws nothing when the texture holds fewer than 1024 x 512 pixels or the steps
 // cannot be formed (see rotozoomSteps). Runs the widest fast path that
-// activeCpuLevel() allows; every path writes the same page, bit for bit.
+// activeCpuLevel() allows, on bands of rows shared among drawingThreads()
+// (<orvane/video/drawing_threads.h>); every path and every thread count writes the
+// same page, bit for bit.
 ORVANE_API void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
                              Screen& screen);
 

@@ -47,7 +47,9 @@ constexpr const char* scaleFilterName(ScaleFilter filter)
 // selects, at page pixel (0, 0): source pixel (x, y) becomes the f x f block at
 // page column f*x, row f*y. Words compare whole, alpha included; each word written
 // is a copy of one source word. Clipped to the page; an image with width or height
-// <= 0, or a gScaleMode that selects no filter, writes nothing.
+// <= 0, or a gScaleMode that selects no filter, writes nothing. A large picture is
+// drawn in bands of rows by drawingThreads() threads
+// (<orvane/video/drawing_threads.h>), the same page for every thread count.
 ORVANE_API void blitScaled(const Image& image, Screen& screen);
 
 } // namespace orvane

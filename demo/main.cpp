@@ -261,7 +261,7 @@ void endWebDemo(int status)
 
 void webFrame()
 {
-    if (gWeb.ended)
+    if (gWeb.ended || !gScreen) // ended, or the tab closed before main ran
         return;
     if (!runDemoFrame(*gScreen, gWeb.run)) {
         endWebDemo(0);

@@ -1,5 +1,7 @@
 // framework_test and framework_test_fullscreen: the same program, built with
-// ORVANE_FULL_SCREEN 0 or 1.
+// ORVANE_FULL_SCREEN 0 or 1. Built with Emscripten it is the demo of the web page
+// (web/index.html): the same start-up, frames and shutdown, but the browser calls
+// it once per frame instead of main looping, and a tab has no signals.
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
 #include <orvane/images/media_file.h>
@@ -15,11 +17,20 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <orvane/video/clock.h>
+#include <orvane/video/cpu.h>
+
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
+#endif
 
 using namespace orvane;
+
+Screen* gScreen = nullptr;
 
 #ifndef ORVANE_FULL_SCREEN
 #define ORVANE_FULL_SCREEN 0
@@ -37,7 +48,9 @@ constexpr int kAudioFrequency = 22050;
 constexpr int kAudioChannels = 2;
 constexpr int kAudioChunkSize = 4096;
 constexpr const char* kMusicPath = "./data/music/hollowmere2.mp3";
+#ifndef __EMSCRIPTEN__
 constexpr unsigned kStopDeadlineSeconds = 1;
+#endif
 
 // The soundtrack as the player has it: the checked frames in memory, the reader
 // over them and the music made from it. All three live until stopAudio.
@@ -48,6 +61,7 @@ struct Soundtrack {
     Mix_Music* music = nullptr;
 };
 
+#ifndef __EMSCRIPTEN__
 // Started with a standard stream closed, the next file SDL opens (the X server's
 // socket) would take its number and receive our report lines.
 void repairStandardStreams()
@@ -122,6 +136,7 @@ void installStopSignals()
     action.sa_flags = SA_SIGINFO;
     sigaction(SIGALRM, &action, nullptr);
 }
+#endif
 
 // Without a sound device the demo still runs, silently. SDL gives up on both
 // subsystems when either fails to start (on a busy display even video may fail
@@ -171,6 +186,7 @@ void startAudio(Soundtrack& soundtrack)
                      check.sampleRate);
         return;
     }
+#ifndef __EMSCRIPTEN__ // the browser decodes and resamples the stream itself
     // The device may run at another rate, format or channel count than asked (an
     // ALSA hw: device at 44100 or 48000 Hz, say); the player converts every frame
     // for it in a fixed buffer, which some streams overrun.
@@ -184,6 +200,7 @@ void startAudio(Soundtrack& soundtrack)
         std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, error.c_str());
         return;
     }
+#endif
     soundtrack.source =
         SDL_RWFromConstMem(soundtrack.bytes.data() + check.start, static_cast<int>(check.end - check.start));
     if (soundtrack.source)
@@ -203,19 +220,115 @@ void stopAudio(Soundtrack& soundtrack)
         Mix_HaltMusic();
         Mix_FreeMusic(soundtrack.music);
     }
-    if (soundtrack.source)
+    if (soundtrack.source) {
+#ifdef __EMSCRIPTEN__
+        SDL_FreeRW(soundtrack.source); // the browser's readers are handles, with nothing to call
+#else
         SDL_RWclose(soundtrack.source);
+#endif
+    }
     Mix_CloseAudio();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's side of the demo: the browser calls webFrame once per frame, and
+// the quit flag ends the run there, where main's shutdown would follow the loop.
+struct WebDemo {
+    Soundtrack soundtrack;
+    DemoRun run;
+    bool ended = false;
+    std::int32_t fixedClock = -1; // the clock the page asked for (?clock=MS), else -1
+};
+WebDemo gWeb;
+
+// Mix_CloseAudio leaves the page's audio context running: the music is over, so
+// it is suspended; then the page shows that the run ended.
+// clang-format off
+EM_JS(void, pageEnded, (int status), {
+    if (SDL.audioContext)
+        SDL.audioContext.suspend();
+    if (Module.orvaneEnded)
+        Module.orvaneEnded(status);
+});
+// clang-format on
+
+void endWebDemo(int status)
+{
+    gWeb.ended = true;
+    emscripten_cancel_main_loop();
+    stopAudio(gWeb.soundtrack);
+    pageEnded(status);
+}
+
+void webFrame()
+{
+    if (gWeb.ended || !gScreen) // ended, or the tab closed before main ran
+        return;
+    if (!runDemoFrame(*gScreen, gWeb.run)) {
+        endWebDemo(0);
+        return;
+    }
+    // At a fixed clock every frame is the same: one is drawn, then the run ends.
+    if (gWeb.fixedClock >= 0)
+        requestQuit();
+}
+
+// What the page asked for before main ran: the fixed clock (?clock=MS), else -1,
+// and whether to draw with the plain scalar routines (?level=scalar).
+// clang-format off
+EM_JS(int, pageClock, (), { return Module.orvaneClock === undefined ? -1 : Module.orvaneClock | 0; });
+EM_JS(int, pageWantsScalar, (), { return Module.orvaneLevel === "scalar" ? 1 : 0; });
+
+// The audio state a visitor or a test reads from the page, and closing the tab as
+// the window's close request.
+EM_JS(void, connectPage, (), {
+    Module.orvaneAudio = function() {
+        var music = SDL.music.audio;
+        var started = !!(music && music.webAudioNode);
+        return {
+            context: SDL.audioContext ? SDL.audioContext.state : "none",
+            musicStarted: started,
+            musicSeconds: started ? SDL.audioContext.currentTime - music.startTime : 0
+        };
+    };
+    window.addEventListener("pagehide", function() { Module._orvaneClosePage(); });
+});
+// clang-format on
+#endif
+
 } // namespace
 
-Screen* gScreen = nullptr;
+#ifdef __EMSCRIPTEN__
+// The page's clock: SDL's, or the fixed time the page asked for, so that a frame
+// can be compared with the native program's frame at that time.
+std::uint32_t orvane::ticks()
+{
+    return gWeb.fixedClock >= 0 ? static_cast<std::uint32_t>(gWeb.fixedClock) : SDL_GetTicks();
+}
+
+// The page is going away: the close request goes through the event queue as in a
+// window, its frame is drawn, and the run ends, all before the tab closes.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvaneClosePage()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    webFrame();
+    webFrame();
+}
+#endif
 
 int main(int, char**)
 {
+#ifdef __EMSCRIPTEN__
+    gWeb.fixedClock = pageClock();
+    if (pageWantsScalar())
+        setCpuLevelLimit(CpuLevel::scalar);
+    connectPage();
+#else
     repairStandardStreams();
     installStopSignals();
+#endif
 
     bool haveAudio = false;
     if (!startSdl(haveAudio)) {
@@ -233,6 +346,21 @@ int main(int, char**)
     // The drawing threads start before the soundtrack and the images, so that no
     // frame waits for them; they block the stop signals, which stay this thread's.
     startDrawingThreads();
+#ifdef __EMSCRIPTEN__
+    if (haveAudio)
+        startAudio(gWeb.soundtrack);
+    if (!startDemo(gWeb.run)) {
+        endWebDemo(1);
+        return 1;
+    }
+    // From here the browser runs the frames, each as soon as the page has handled
+    // what came in since the last (its events, the canvas shown), so that as
+    // natively frames are drawn as fast as the machine allows; main returns and the
+    // program lives on in webFrame.
+    emscripten_set_main_loop(webFrame, 0, 0);
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return 0;
+#else
     Soundtrack soundtrack;
     if (haveAudio)
         startAudio(soundtrack);
@@ -242,4 +370,5 @@ int main(int, char**)
     SDL_Quit();
     armStopDeadline(0); // shut down in time: the last resort is no longer needed
     return ran ? 0 : 1;
+#endif
 }

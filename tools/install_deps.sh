@@ -10,7 +10,9 @@
 #         runtime, under which the end-to-end tests run once more on
 #         sdl12-compat; for the 64-bit ARM build of the drawing core, the cross
 #         compiler, qemu and GoogleTest for arm64 (with the arm64 architecture
-#         added to dpkg), and llvm-mca for its cycle estimates
+#         added to dpkg), and llvm-mca for its cycle estimates; for the web
+#         build (tools/demo.sh --web included), Emscripten, GoogleTest's sources
+#         and Chromium for the page test
 # Uses sudo when not run as root.
 # Usage: tools/install_deps.sh [demo|all]
 set -euo pipefail
@@ -26,6 +28,7 @@ test_packages=(
     xdotool x11-utils imagemagick time
     clang libclang-rt-14-dev valgrind lintian
     g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 llvm-14
+    emscripten googletest chromium
 )
 
 set_name=${1:-all}

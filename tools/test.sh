@@ -45,5 +45,6 @@ run_suite scalar-only -LE valgrind       # the plain scalar routines alone
 run_suite asan-ubsan                     # every test and program under the sanitizers
 run_suite tsan                           # the unit tests, the examples and the headless demo on 2 and 4 drawing threads
 run_suite aarch64                        # the core's NEON paths against scalar, under qemu
+run_suite web                            # the core's SIMD128 paths under node, the page in headless Chromium
 run_fuzzers
 echo "== all passed in $((SECONDS - start)) s" >&2

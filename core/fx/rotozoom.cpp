@@ -128,8 +128,8 @@ void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
 
 namespace {
 
-// Each instruction set's preferred row walk, then its other one (x86 reads in
-// order, NEON ahead: see each one's file).
+// Each instruction set's preferred row walk, then its other one (x86 and SIMD128
+// read in order, NEON ahead: see each one's file).
 constexpr Variant<RotozoomRoutine> kVariants[] = {
     {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
 #if ORVANE_X86_PATHS
@@ -143,6 +143,10 @@ constexpr Variant<RotozoomRoutine> kVariants[] = {
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", drawRotozoomNeon},
     {CpuLevel::neon, "NeonInOrder", drawRotozoomNeonInOrder, VariantKind::alternative},
+#endif
+#if ORVANE_SIMD128_PATHS
+    {CpuLevel::simd128, "Simd128", drawRotozoomSimd128},
+    {CpuLevel::simd128, "Simd128ReadAhead", drawRotozoomSimd128ReadAhead, VariantKind::alternative},
 #endif
 };
 

@@ -36,6 +36,8 @@ void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen
 void drawRotozoomAvx512ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 void drawRotozoomNeonInOrder(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomSimd128(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
+void drawRotozoomSimd128ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 
 using RotozoomRoutine = void (*)(const Pixel* texture, const RotozoomSteps& steps, Screen& screen);
 

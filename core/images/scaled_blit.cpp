@@ -146,6 +146,9 @@ constexpr Variant<const ScaleRowPaths*> kVariants[] = {
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", &kScaleRowPathsNeon},
 #endif
+#if ORVANE_SIMD128_PATHS
+    {CpuLevel::simd128, "Simd128", &kScaleRowPathsSimd128},
+#endif
 };
 
 } // namespace

@@ -35,6 +35,9 @@ constexpr Variant<SpriteRowsRoutine> kVariants[] = {
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", blitSpriteRowsNeon},
 #endif
+#if ORVANE_SIMD128_PATHS
+    {CpuLevel::simd128, "Simd128", blitSpriteRowsSimd128},
+#endif
 };
 
 } // namespace

@@ -238,10 +238,15 @@ void printableValue(const char* text, char (&shown)[48])
     shown[n] = '\0';
 }
 
-// The machine's hardware threads, or ORVANE_THREADS where it is good.
+// The machine's hardware threads, or ORVANE_THREADS where it is good. A browser
+// build without shared memory has no threads to start: it draws on its one.
 int initialThreadCount()
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    const unsigned hardware = 1;
+#else
     const unsigned hardware = std::thread::hardware_concurrency();
+#endif
     const int machine =
         hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, static_cast<unsigned>(kMaxDrawingThreads)));
     const char* text = std::getenv("ORVANE_THREADS");

@@ -258,12 +258,13 @@ std::unique_ptr<Image> convertSurface(const SDL_Surface& surface, const Conversi
     if (surface.w == 0 || surface.h == 0)
         return image;
     for (int y = 0; y < surface.h; ++y) {
-        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + std::size_t{surface.pitch} * y;
+        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::size_t>(surface.pitch) * y;
         convertRow(c, in, image->pixels + std::size_t{static_cast<unsigned>(surface.w)} * y, surface.w);
     }
     return image;
 }
 
+#ifndef __EMSCRIPTEN__ // the browser's readers are handles, and a tab gets no stop signals
 // Memory read as SDL_RWFromConstMem reads it, but ending where a stop was asked
 // for. The decoders read in small blocks as they go, so one that is cut short
 // ends within a block's work (a JPEG decoder ends the picture early, the PNG one
@@ -342,6 +343,7 @@ const char* decoderType(ImageFormat format)
     default: return "BMP";
     }
 }
+#endif
 
 } // namespace
 
@@ -358,11 +360,19 @@ std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const
 {
     // The decoder reads the very bytes that were checked, from memory; it sees the
     // end of them as soon as a stop is asked for, so a slow decode ends early.
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL_image has one decoder for every format, and no typed load.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source)
+        return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(source, 1);
+#else
     SDL_RWops* source =
         stop ? stoppableReader(bytes, stop) : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source)
         return nullptr;
     SDL_Surface* surface = IMG_LoadTyped_RW(source, 1, const_cast<char*>(decoderType(header.format)));
+#endif
     if (stop && *stop != 0) {
         // Whatever the decoder made of a stream cut short is not the picture.
         SDL_FreeSurface(surface);

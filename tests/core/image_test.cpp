@@ -216,6 +216,11 @@ TEST(ImagePatterns, UnknownPatternCodesChangeNothingAndPrintNothing)
 
 TEST(ImagePatterns, EmptyImagesGetTheMessageFromFillButNotFromClearOrGradient)
 {
+#ifdef __EMSCRIPTEN__
+    // Under node a line written while GoogleTest captures standard output ends
+    // the program; the message is checked in the native builds.
+    GTEST_SKIP() << "standard output cannot be captured here";
+#endif
     struct Case {
         int width, height;
     };

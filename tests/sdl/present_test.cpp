@@ -89,6 +89,49 @@ TEST_F(PresentTest, CopiesRowByRowIntoPaddedOrSmallerSurfaces)
     }
 }
 
+// A surface in another channel order (a browser's canvas keeps red, green, blue,
+// alpha bytes; another keeps alpha-free words with blue on top) gets each colour
+// at its masks and full alpha, at its pitch, clipped to the smaller size.
+TEST_F(PresentTest, MovesColoursToTheMasksOfOtherLayouts)
+{
+    struct Case {
+        std::uint32_t red, green, blue, alpha;
+        int surfaceWidth, surfaceHeight, pitchWords;
+    };
+    for (const Case c :
+         {Case{0xFF, 0xFF00, 0xFF0000, 0xFF000000, 6, 4, 6}, Case{0xFF, 0xFF00, 0xFF0000, 0xFF000000, 4, 3, 7},
+          Case{0xFF00, 0xFF0000, 0xFF000000, 0, 7, 5, 8}}) {
+        std::vector<Pixel> memory(static_cast<std::size_t>(c.pitchWords) * c.surfaceHeight + 8, 0xDEADBEEF);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(memory.data(), c.surfaceWidth, c.surfaceHeight, 32,
+                                                        c.pitchWords * 4, c.red, c.green, c.blue, c.alpha);
+        ASSERT_NE(surface, nullptr);
+        gVideoSurface = surface;
+        Screen screen(6, 4, 1, 32);
+        for (int i = 0; i < 24; ++i)
+            screen.page()[i] = 0x01020304u * static_cast<Pixel>(i + 1) ^ (i % 2 ? 0xFF000000u : 0u);
+        present(screen);
+        for (int y = 0; y < c.surfaceHeight; ++y)
+            for (int x = 0; x < c.pitchWords; ++x) {
+                Pixel expected = 0xDEADBEEF;
+                if (x < std::min(6, c.surfaceWidth) && y < 4) {
+                    const Pixel p = screen.page()[y * 6 + x];
+                    const std::uint8_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                    std::uint8_t bytes[4]; // as the surface holds them, lowest first
+                    if (c.red == 0xFF)
+                        bytes[0] = r, bytes[1] = g, bytes[2] = b, bytes[3] = 0xFF;
+                    else
+                        bytes[0] = 0, bytes[1] = r, bytes[2] = g, bytes[3] = b;
+                    expected = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<Pixel>(bytes[3]) << 24;
+                }
+                ASSERT_EQ(memory[static_cast<std::size_t>(y) * c.pitchWords + x], expected)
+                    << "red mask " << std::hex << c.red << std::dec << ", surface " << c.surfaceWidth << "x"
+                    << c.surfaceHeight << " at (" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(memory.back(), 0xDEADBEEF);
+        SDL_FreeSurface(surface);
+    }
+}
+
 TEST(Present, WithoutAVideoSurfaceDoesNothing)
 {
     SDL_Surface* previous = gVideoSurface;

@@ -28,6 +28,10 @@
 // that path as a binary PPM (the low 24 bits of each pixel, by the surface's masks),
 // then holds the program until PATH.done exists (at most 20 s), so that a test can
 // take a screenshot of exactly that frame.
+//
+// With ORVANE_SDL_TICKS set to a number of milliseconds, SDL_GetTicks returns that
+// number to the program (not to the libraries): its clock stands still, and every
+// frame it draws is the frame of that time, for comparison with another build's.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -167,6 +171,15 @@ int SDL_Init(Uint32 flags)
 {
     record(CALLER, "init 0x%X", flags);
     return real<int (*)(Uint32)>("SDL_Init")(flags);
+}
+
+Uint32 SDL_GetTicks(void)
+{
+    static auto next = real<Uint32 (*)()>("SDL_GetTicks");
+    static const char* fixed = std::getenv("ORVANE_SDL_TICKS");
+    if (fixed && fromProgram(CALLER))
+        return static_cast<Uint32>(std::strtoul(fixed, nullptr, 10));
+    return next();
 }
 
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)

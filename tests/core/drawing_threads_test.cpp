@@ -175,6 +175,9 @@ TEST(DrawInBands, KeepsSmallWorkOnTheCallingThread)
 // another thread's job runs, is drawn whole by its own caller instead of waiting.
 TEST(DrawInBands, NestedAndConcurrentJobsRunOnTheirCallers)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "a browser build without shared memory starts no threads";
+#endif
     const ThreadsFor setting(3, 1);
     std::atomic<int> nestedWhole{0};
     std::atomic<int> bands{0};
@@ -213,6 +216,9 @@ TEST(DrawInBands, NestedAndConcurrentJobsRunOnTheirCallers)
 // that starts the workers keeps its mask.
 TEST(DrawInBands, WorkersBlockTheStopSignals)
 {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "a browser build without shared memory starts no threads";
+#endif
     stopDrawingThreads(); // so that this test starts them, under a known mask
     sigset_t before;
     pthread_sigmask(SIG_SETMASK, nullptr, &before);

@@ -148,11 +148,13 @@ void rotozoomer(FuzzInput& input, Screen& screen)
     }
 
     const std::vector<Pixel> before = pageCopy(screen);
-    drawRotozoom(*texture, angle, zoom, originX, originY, screen);
+    const bool accepted = drawRotozoom(*texture, angle, zoom, originX, originY, screen);
     const std::vector<Pixel> actual = pageCopy(screen);
     RotozoomSteps steps;
-    const bool drawable = texels >= std::size_t{kRotozoomTextureWidth} * kRotozoomTextureHeight &&
+    const bool drawable = shape.width == kRotozoomTextureWidth && shape.height >= kRotozoomTextureHeight &&
                           rotozoomSteps(angle, zoom, originX, originY, &steps);
+    FUZZ_CHECK(accepted == drawable, "a texture of %dx%d, angle %g, zoom %g: drawRotozoom answered %d", shape.width,
+               shape.height, double(angle), double(zoom), accepted);
     if (!drawable) {
         FUZZ_CHECK(actual == before, "a texture of %dx%d or angle %g, zoom %g drew", shape.width, shape.height,
                    double(angle), double(zoom));

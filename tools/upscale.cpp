@@ -3,8 +3,8 @@
 // Eagle results, on a grey checkerboard where the image is transparent. The PNG is
 // written to a new file beside OUTPUT and renamed over it only once complete, so a
 // failed write leaves whatever OUTPUT was; OUTPUT may be INPUT.
-#include "tools/png_writer.h"
 #include <orvane/images/image_loader.h>
+#include <orvane/images/png_file.h>
 #include <orvane/images/scaled_blit.h>
 
 #include <SDL_image.h>
@@ -156,7 +156,10 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     }
     fchmod(fd, mode);
     std::FILE* file = fdopen(fd, "wb");
-    bool written = file && writePng(file, outputPath, picture);
+    std::string pngError;
+    bool written = file && savePng(picture, file, outputPath, pngError);
+    if (file && !written)
+        std::fprintf(stderr, "upscale: cannot write %s\n", pngError.c_str());
     int error = 0;
     if (written && (std::fflush(file) != 0 || fsync(fd) != 0)) {
         error = errno;

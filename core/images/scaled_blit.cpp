@@ -143,13 +143,8 @@ void drawBlocks(const Placement& at, ScaleRowPath fast, std::int64_t yBegin, std
         if (fast && firstRow == 0 && fastBegin < fastEnd) {
             for (; x < fastBegin; ++x)
                 drawBlock(x);
-            const ScaleRow middle{above,
-                                  row,
-                                  below,
-                                  at.page + top * at.pageWidth,
-                                  at.x,
-                                  static_cast<std::ptrdiff_t>(at.pageWidth),
-                                  static_cast<int>(endRow)};
+            const auto pageWidth = static_cast<std::ptrdiff_t>(at.pageWidth);
+            const ScaleRow middle{above, row, below, at.page + top * pageWidth, at.x, pageWidth, static_cast<int>(endRow)};
             x = fast(middle, fastBegin, fastEnd);
         }
         for (; x < xEnd; ++x)
@@ -163,7 +158,8 @@ constexpr ScaleRowPaths kNoRowPaths{};
 constexpr Variant<const ScaleRowPaths*> kVariants[] = {
     {CpuLevel::scalar, "Scalar", &kNoRowPaths},
 #if ORVANE_X86_PATHS
-    {CpuLevel::sse2, "Sse2", &kScaleRowPathsSse2},       {CpuLevel::avx2, "Avx2", &kScaleRowPathsAvx2},
+    {CpuLevel::sse2, "Sse2", &kScaleRowPathsSse2},
+    {CpuLevel::avx2, "Avx2", &kScaleRowPathsAvx2},
     {CpuLevel::avx512, "Avx512", &kScaleRowPathsAvx512},
 #endif
 #if ORVANE_NEON_PATHS

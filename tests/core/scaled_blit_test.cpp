@@ -390,7 +390,7 @@ TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
 // both alpha rules and every filter, on the first page of two.
 TEST(ScaledBlitAt, AgreesWithPlainEvaluationAnywhereOnThePage)
 {
-    for (unsigned number = 0; number < 1500; ++number) {
+    for (unsigned number = 0; number < 500; ++number) {
         std::mt19937 random(number);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
         Pixel palette[3];

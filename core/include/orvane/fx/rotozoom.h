@@ -86,8 +86,9 @@ struct RotozoomView {
 // so that page pixel (k, r) samples texture point textureX + ((k - pivotX) * C -
 // (r - pivotY) * S) / 65536, textureY + ((k - pivotX) * S + (r - pivotY) * C) /
 // 65536, give or take the rounding of u0 and v0 to 1/65536 texel. False, steps
-// unchanged, when a field is NaN or infinite or C or S does not fit 32 bits (a
-// zoom of 0, or of magnitude below about 1 / 32768).
+// unchanged, when a field is NaN, when a field other than zoom is infinite, or
+// when C or S does not fit 32 bits (a zoom of 0, or of magnitude below about
+// 1 / 32768). An infinite zoom gives steps of 0: one texture point everywhere.
 ORVANE_API bool rotozoomViewSteps(const RotozoomView& view, RotozoomSteps* steps);
 
 // Draws the view of texture into the part of rect that lies on the current page,

@@ -1,13 +1,22 @@
 // The rotozoomer at the demo's sizes: each of our paths and pixman's bilinear
-// affine composite, at angles that change every frame and at fixed ones; and the
-// general call (drawRotozoomView) on other textures and on part of the page,
-// beside the demo's call and pixman on the same work.
+// affine composite, at angles that change every frame and at fixed ones; then the
+// dispatched path on 1, 2 and all the hardware threads beside pixman and the
+// texel reads alone (the memory-fetch floor), and a tiny page on 1 and 2 threads;
+// and the general call (drawRotozoomView) on other textures and on part of the
+// page, beside the demo's call and pixman on the same work.
 // The page limits (memset and memcpy of a page) are in present_bench.cpp.
 #include "core/fx/rotozoom_paths.h"
+#include "core/video/drawing_bands.h"
+#include <orvane/video/drawing_threads.h>
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#if ORVANE_X86_PATHS
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -15,11 +24,18 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using namespace orvane;
 
 namespace {
+
+// Every benchmark of this program times one thread, whatever the machine or
+// ORVANE_THREADS: Google Benchmark's CPU time is the calling thread's alone. The
+// ones that name a thread count set it themselves and time real time.
+const int kOneThread = setDrawingThreads(1);
 
 constexpr int kPageWidth = 1024;
 constexpr int kPageHeight = 768;
@@ -284,6 +300,193 @@ const bool registered = [] {
 }();
 
 } // namespace
+
+// On threads: the thread count is the argument, the time is real time.
+
+namespace {
+
+// Sets the drawing thread count for one benchmark and starts the workers before
+// the timing; puts back the count it found.
+struct DrawingThreadsFor {
+    int previous;
+    explicit DrawingThreadsFor(std::int64_t count) : previous(setDrawingThreads(static_cast<int>(count)))
+    {
+        startDrawingThreads();
+    }
+    ~DrawingThreadsFor() { setDrawingThreads(previous); }
+    DrawingThreadsFor(const DrawingThreadsFor&) = delete;
+    DrawingThreadsFor& operator=(const DrawingThreadsFor&) = delete;
+};
+
+// 1, 2 and the machine's hardware threads.
+void threadCounts(benchmark::internal::Benchmark* b)
+{
+    std::vector<int> counts{1, 2, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))};
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    b->ArgName("threads");
+    for (const int count : counts)
+        b->Arg(count);
+}
+
+void BM_RotozoomThreads(benchmark::State& state)
+{
+    const DrawingThreadsFor threads(state.range(0));
+    Screen screen(kPageWidth, kPageHeight, 1, 32);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
+        benchmark::DoNotOptimize(screen.page());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPagePixels);
+    state.SetLabel(cpuLevelName(activeCpuLevel()));
+}
+
+// pixman (one thread) in real time, beside the threaded rows.
+void BM_RotozoomThreadsPixman(benchmark::State& state) { runPixman(state, changingAngle); }
+
+// The memory-fetch floor: the same texels read, the four of each pixel summed
+// instead of blended, nothing stored, in the same bands of rows on the same
+// threads. Where the processor has AVX2, eight pixels at a time by gathers, in
+// the fast paths' row walk (tiles of kRotozoomTileRows x kRotozoomTileColumns),
+// so it times the reads the fast paths make and little else; otherwise the
+// scalar routine's walk and addressing.
+void fetchRowsScalar(const Pixel* texels, const RotozoomSteps& steps, int first, int end)
+{
+    const auto C = static_cast<std::uint32_t>(steps.c);
+    const auto S = static_cast<std::uint32_t>(steps.s);
+    std::uint32_t U = steps.u0 - static_cast<std::uint32_t>(first) * S;
+    std::uint32_t V = steps.v0 + static_cast<std::uint32_t>(first) * C;
+    std::uint32_t sum = 0;
+    for (int r = first; r < end; ++r) {
+        U -= S;
+        V += C;
+        std::uint32_t u = U;
+        std::uint32_t v = V;
+        for (int k = 0; k < kPageWidth; ++k) {
+            u += C;
+            v += S;
+            const std::uint32_t x0 = (u >> 16) & kTexelColumnMask;
+            const std::uint32_t x1 = (x0 + 1) & kTexelColumnMask;
+            const std::uint32_t y0 = (v >> 16) & kTexelRowMask;
+            const std::uint32_t y1 = (y0 + 1) & kTexelRowMask;
+            sum += texels[y0 * kRotozoomTextureWidth + x0] + texels[y0 * kRotozoomTextureWidth + x1] +
+                   texels[y1 * kRotozoomTextureWidth + x0] + texels[y1 * kRotozoomTextureWidth + x1];
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+#if ORVANE_X86_PATHS
+ORVANE_TARGET_AVX2 void fetchRowsAvx2(const Pixel* texels, const RotozoomSteps& steps, int first, int end)
+{
+    static_assert(kPageWidth % kRotozoomTileColumns == 0 && kRotozoomTileColumns % 8 == 0);
+    const auto C = static_cast<std::uint32_t>(steps.c);
+    const auto S = static_cast<std::uint32_t>(steps.s);
+    const __m256i lanes = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    const __m256i laneU = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(C)));
+    const __m256i laneV = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(S)));
+    const __m256i groupU = _mm256_set1_epi32(static_cast<int>(C * 8));
+    const __m256i groupV = _mm256_set1_epi32(static_cast<int>(S * 8));
+    const __m256i columns = _mm256_set1_epi32(static_cast<int>(kTexelColumnMask));
+    const __m256i rows = _mm256_set1_epi32(static_cast<int>(kTexelRowMask));
+    const __m256i one = _mm256_set1_epi32(1);
+    const auto* base = reinterpret_cast<const int*>(texels);
+    __m256i sum = _mm256_setzero_si256();
+    for (int r0 = first; r0 < end; r0 += kRotozoomTileRows) {
+        const int tileEnd = std::min(r0 + kRotozoomTileRows, end);
+        for (int k0 = 0; k0 < kPageWidth; k0 += kRotozoomTileColumns) {
+            for (int r = r0; r < tileEnd; ++r) {
+                const auto down = static_cast<std::uint32_t>(r + 1);
+                const auto across = static_cast<std::uint32_t>(k0);
+                __m256i u =
+                    _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(steps.u0 - down * S + across * C)), laneU);
+                __m256i v =
+                    _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(steps.v0 + down * C + across * S)), laneV);
+                for (int k = k0; k < k0 + kRotozoomTileColumns; k += 8) {
+                    const __m256i x0 = _mm256_and_si256(_mm256_srli_epi32(u, 16), columns);
+                    const __m256i x1 = _mm256_and_si256(_mm256_add_epi32(x0, one), columns);
+                    const __m256i y0 = _mm256_and_si256(_mm256_srli_epi32(v, 16), rows);
+                    const __m256i y1 = _mm256_and_si256(_mm256_add_epi32(y0, one), rows);
+                    const __m256i top = _mm256_slli_epi32(y0, kTextureWidthBits);
+                    const __m256i bottom = _mm256_slli_epi32(y1, kTextureWidthBits);
+                    const __m256i p00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(top, x0), 4);
+                    const __m256i p10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(top, x1), 4);
+                    const __m256i p01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(bottom, x0), 4);
+                    const __m256i p11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(bottom, x1), 4);
+                    sum =
+                        _mm256_add_epi32(sum, _mm256_add_epi32(_mm256_add_epi32(p00, p10), _mm256_add_epi32(p01, p11)));
+                    u = _mm256_add_epi32(u, groupU);
+                    v = _mm256_add_epi32(v, groupV);
+                }
+            }
+        }
+    }
+    alignas(32) std::uint32_t words[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words), sum);
+    benchmark::DoNotOptimize(words);
+}
+#endif
+
+using FetchRows = void (*)(const Pixel* texels, const RotozoomSteps& steps, int first, int end);
+
+FetchRows fetchRows()
+{
+#if ORVANE_X86_PATHS
+    if (cpuLevelRuns(CpuLevel::avx2))
+        return fetchRowsAvx2;
+#endif
+    return fetchRowsScalar;
+}
+
+void BM_RotozoomThreadsFetchFloor(benchmark::State& state)
+{
+    const DrawingThreadsFor threads(state.range(0));
+    const FetchRows read = fetchRows();
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        RotozoomSteps steps;
+        rotozoomSteps(changingAngle(frame++), 1.0f, 0, 0, &steps);
+        auto fetch = [&](int first, int end) { read(texture().pixels, steps, first, end); };
+        // The rotozoomer's own split of a demo page (core/fx/rotozoom.cpp).
+        drawInBands(BandSplit{kPageHeight, 16, kPagePixels, 16384}, fetch);
+    }
+    state.SetItemsProcessed(state.iterations() * kPagePixels);
+    state.SetLabel(read == fetchRowsScalar ? "scalar" : "avx2 gathers");
+}
+
+// The cost of the hand-over: a 32 x 32 page on 1 thread, on 2 (where the
+// threshold keeps it on the calling thread) and on 2 with the threshold lifted
+// (split: two bands of 16 rows, one handed to a worker).
+void BM_RotozoomTinyPage(benchmark::State& state)
+{
+    constexpr int kSide = 32;
+    const DrawingThreadsFor threads(state.range(0));
+    const std::int64_t previous = setMinBandPixelsOverride(state.range(1) ? 1 : 0);
+    Screen screen(kSide, kSide, 1, 32);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
+        benchmark::DoNotOptimize(screen.page());
+        benchmark::ClobberMemory();
+    }
+    setMinBandPixelsOverride(previous);
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+} // namespace
+
+BENCHMARK(BM_RotozoomThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotozoomThreadsPixman)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotozoomThreadsFetchFloor)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotozoomTinyPage)
+    ->ArgNames({"threads", "split"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_RotozoomChangingAnglesDispatched)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomChangingAnglesPixman)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 // framework_test and framework_test_fullscreen: the same program, built with
-// ORVANE_FULL_SCREEN 0 or 1.
+// ORVANE_FULL_SCREEN 0 or 1. Built with Emscripten it is the demo of the web page
+// (web/index.html): the same start-up, frames and shutdown, but the browser calls
+// it once per frame instead of main looping, and a tab has no signals.
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
 #include <orvane/images/media_file.h>
+#include <orvane/video/drawing_threads.h>
 #include <orvane/video/present.h>
 
 #include <SDL.h>
@@ -14,10 +17,20 @@
 #include <string>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <orvane/video/clock.h>
+#include <orvane/video/cpu.h>
+
+#include <emscripten.h>
+#else
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
+#endif
 
 using namespace orvane;
+
+Screen* gScreen = nullptr;
 
 #ifndef ORVANE_FULL_SCREEN
 #define ORVANE_FULL_SCREEN 0
@@ -30,11 +43,14 @@ constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 constexpr int kScreenPages = 2;
 constexpr int kBitsPerPixel = 32;
+constexpr const char* kCaption = "Orvane Framework Test";
 constexpr int kAudioFrequency = 22050;
 constexpr int kAudioChannels = 2;
 constexpr int kAudioChunkSize = 4096;
 constexpr const char* kMusicPath = "./data/music/hollowmere2.mp3";
+#ifndef __EMSCRIPTEN__
 constexpr unsigned kStopDeadlineSeconds = 1;
+#endif
 
 // The soundtrack as the player has it: the checked frames in memory, the reader
 // over them and the music made from it. All three live until stopAudio.
@@ -45,6 +61,7 @@ struct Soundtrack {
     Mix_Music* music = nullptr;
 };
 
+#ifndef __EMSCRIPTEN__
 // Started with a standard stream closed, the next file SDL opens (the X server's
 // socket) would take its number and receive our report lines.
 void repairStandardStreams()
@@ -57,38 +74,69 @@ void repairStandardStreams()
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-// The last resort when a stop signal is not obeyed in time (a decoder or the
-// audio device stuck): end at once, with the status a signal would have given.
-extern "C" void stopOverdue(int)
+// The last resort's timer: armed by the first stop signal, it alone sends the
+// SIGALRM that ends the program (a timer's signal says so in its si_code; an
+// alarm() one would look like any other).
+timer_t gStopDeadline{};
+bool gHaveStopDeadline = false;
+
+void armStopDeadline(unsigned seconds)
 {
+    if (!gHaveStopDeadline)
+        return;
+    itimerspec deadline{};
+    deadline.it_value.tv_sec = static_cast<time_t>(seconds); // 0 disarms
+    timer_settime(gStopDeadline, 0, &deadline, nullptr);     // async-signal-safe
+}
+
+// SIGINT, SIGTERM and SIGHUP (a closed terminal or dropped session) ask the run
+// loop to stop, like the window's close request, so that SDL is shut down and
+// the full-screen mode restored; if that has not happened within a second, or a
+// second signal comes, the process ends at once.
+extern "C" void stopRequested(int signalNumber)
+{
+    if (gStopSignal != 0)
+        _exit(128 + signalNumber);
+    gStopSignal = signalNumber;
+    armStopDeadline(kStopDeadlineSeconds);
+}
+
+// SIGALRM from our timer is the last resort when a stop is not obeyed in time (a
+// decoder or the audio device stuck): end at once, with the status the stop
+// signal would have given. A SIGALRM from anywhere else (kill, timeout -s ALRM)
+// is a stop request like the others: its default would end the program without
+// restoring the video mode.
+extern "C" void alarmArrived(int signalNumber, siginfo_t* info, void*)
+{
+    if (info == nullptr || info->si_code != SI_TIMER || gStopSignal == 0) {
+        stopRequested(signalNumber);
+        return;
+    }
     static const char kLine[] = "stopped: the program did not end within a second of the signal\n";
     ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
     static_cast<void>(written);
     _exit(128 + static_cast<int>(gStopSignal));
 }
 
-// SIGINT and SIGTERM ask the run loop to stop, like the window's close request,
-// so that SDL is shut down and the full-screen mode restored; if that has not
-// happened within a second, or a second signal comes, the process ends at once.
-extern "C" void stopRequested(int signalNumber)
-{
-    if (gStopSignal != 0)
-        _exit(128 + signalNumber);
-    gStopSignal = signalNumber;
-    alarm(kStopDeadlineSeconds);
-}
-
-// Installed before SDL_Init, which then leaves these two signals to us.
+// Installed before SDL_Init, which then leaves SIGINT and SIGTERM to us (and
+// takes no others of these).
 void installStopSignals()
 {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    gHaveStopDeadline = timer_create(CLOCK_MONOTONIC, &event, &gStopDeadline) == 0;
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = stopRequested;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    action.sa_handler = stopOverdue;
+    for (int stop : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(stop, &action, nullptr);
+    action.sa_handler = nullptr;
+    action.sa_sigaction = alarmArrived;
+    action.sa_flags = SA_SIGINFO;
     sigaction(SIGALRM, &action, nullptr);
 }
+#endif
 
 // Without a sound device the demo still runs, silently. SDL gives up on both
 // subsystems when either fails to start (on a busy display even video may fail
@@ -138,6 +186,21 @@ void startAudio(Soundtrack& soundtrack)
                      check.sampleRate);
         return;
     }
+#ifndef __EMSCRIPTEN__ // the browser decodes and resamples the stream itself
+    // The device may run at another rate, format or channel count than asked (an
+    // ALSA hw: device at 44100 or 48000 Hz, say); the player converts every frame
+    // for it in a fixed buffer, which some streams overrun.
+    AudioDevice device;
+    if (Mix_QuerySpec(&device.frequency, &device.format, &device.channels) == 0) {
+        std::fprintf(stderr, "no sound: cannot query the audio device: %s\n", Mix_GetError());
+        return;
+    }
+    error = checkSoundtrackDevice(check, device);
+    if (!error.empty()) {
+        std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, error.c_str());
+        return;
+    }
+#endif
     soundtrack.source =
         SDL_RWFromConstMem(soundtrack.bytes.data() + check.start, static_cast<int>(check.end - check.start));
     if (soundtrack.source)
@@ -157,26 +220,122 @@ void stopAudio(Soundtrack& soundtrack)
         Mix_HaltMusic();
         Mix_FreeMusic(soundtrack.music);
     }
-    if (soundtrack.source)
+    if (soundtrack.source) {
+#ifdef __EMSCRIPTEN__
+        SDL_FreeRW(soundtrack.source); // the browser's readers are handles, with nothing to call
+#else
         SDL_RWclose(soundtrack.source);
+#endif
+    }
     Mix_CloseAudio();
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's side of the demo: the browser calls webFrame once per frame, and
+// the quit flag ends the run there, where main's shutdown would follow the loop.
+struct WebDemo {
+    Soundtrack soundtrack;
+    DemoRun run;
+    bool ended = false;
+    std::int32_t fixedClock = -1; // the clock the page asked for (?clock=MS), else -1
+};
+WebDemo gWeb;
+
+// Mix_CloseAudio leaves the page's audio context running: the music is over, so
+// it is suspended; then the page shows that the run ended.
+// clang-format off
+EM_JS(void, pageEnded, (int status), {
+    if (SDL.audioContext)
+        SDL.audioContext.suspend();
+    if (Module.orvaneEnded)
+        Module.orvaneEnded(status);
+});
+// clang-format on
+
+void endWebDemo(int status)
+{
+    gWeb.ended = true;
+    emscripten_cancel_main_loop();
+    stopAudio(gWeb.soundtrack);
+    pageEnded(status);
+}
+
+void webFrame()
+{
+    if (gWeb.ended || !gScreen) // ended, or the tab closed before main ran
+        return;
+    if (!runDemoFrame(*gScreen, gWeb.run)) {
+        endWebDemo(0);
+        return;
+    }
+    // At a fixed clock every frame is the same: one is drawn, then the run ends.
+    if (gWeb.fixedClock >= 0)
+        requestQuit();
+}
+
+// What the page asked for before main ran: the fixed clock (?clock=MS), else -1,
+// and whether to draw with the plain scalar routines (?level=scalar).
+// clang-format off
+EM_JS(int, pageClock, (), { return Module.orvaneClock === undefined ? -1 : Module.orvaneClock | 0; });
+EM_JS(int, pageWantsScalar, (), { return Module.orvaneLevel === "scalar" ? 1 : 0; });
+
+// The audio state a visitor or a test reads from the page, and closing the tab as
+// the window's close request.
+EM_JS(void, connectPage, (), {
+    Module.orvaneAudio = function() {
+        var music = SDL.music.audio;
+        var started = !!(music && music.webAudioNode);
+        return {
+            context: SDL.audioContext ? SDL.audioContext.state : "none",
+            musicStarted: started,
+            musicSeconds: started ? SDL.audioContext.currentTime - music.startTime : 0
+        };
+    };
+    window.addEventListener("pagehide", function() { Module._orvaneClosePage(); });
+});
+// clang-format on
+#endif
+
 } // namespace
 
-Screen* gScreen = nullptr;
+#ifdef __EMSCRIPTEN__
+// The page's clock: SDL's, or the fixed time the page asked for, so that a frame
+// can be compared with the native program's frame at that time.
+std::uint32_t orvane::ticks()
+{
+    return gWeb.fixedClock >= 0 ? static_cast<std::uint32_t>(gWeb.fixedClock) : SDL_GetTicks();
+}
+
+// The page is going away: the close request goes through the event queue as in a
+// window, its frame is drawn, and the run ends, all before the tab closes.
+extern "C" EMSCRIPTEN_KEEPALIVE void orvaneClosePage()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    webFrame();
+    webFrame();
+}
+#endif
 
 int main(int, char**)
 {
+#ifdef __EMSCRIPTEN__
+    gWeb.fixedClock = pageClock();
+    if (pageWantsScalar())
+        setCpuLevelLimit(CpuLevel::scalar);
+    connectPage();
+#else
     repairStandardStreams();
     installStopSignals();
+#endif
 
     bool haveAudio = false;
     if (!startSdl(haveAudio)) {
         SDL_Quit();
         return 1;
     }
-    gScreen = createScreen(kScreenWidth, kScreenHeight, kScreenPages, kBitsPerPixel, kFullScreen);
+    gScreen = createScreen(kScreenWidth, kScreenHeight, kScreenPages, kBitsPerPixel, kFullScreen, kCaption);
     if (!gScreen) {
         std::fprintf(stderr, "cannot set the %dx%d %d-bit video mode: %s\n", kScreenWidth, kScreenHeight, kBitsPerPixel,
                      SDL_GetError());
@@ -184,12 +343,32 @@ int main(int, char**)
         return 1;
     }
 
+    // The drawing threads start before the soundtrack and the images, so that no
+    // frame waits for them; they block the stop signals, which stay this thread's.
+    startDrawingThreads();
+#ifdef __EMSCRIPTEN__
+    if (haveAudio)
+        startAudio(gWeb.soundtrack);
+    if (!startDemo(gWeb.run)) {
+        endWebDemo(1);
+        return 1;
+    }
+    // From here the browser runs the frames, each as soon as the page has handled
+    // what came in since the last (its events, the canvas shown), so that as
+    // natively frames are drawn as fast as the machine allows; main returns and the
+    // program lives on in webFrame.
+    emscripten_set_main_loop(webFrame, 0, 0);
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return 0;
+#else
     Soundtrack soundtrack;
     if (haveAudio)
         startAudio(soundtrack);
     const bool ran = runDemo(*gScreen);
+    stopDrawingThreads();
     stopAudio(soundtrack);
     SDL_Quit();
-    alarm(0); // shut down in time: the last resort is no longer needed
+    armStopDeadline(0); // shut down in time: the last resort is no longer needed
     return ran ? 0 : 1;
+#endif
 }

@@ -58,13 +58,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "plasma: cannot initialise SDL: %s\n", SDL_GetError());
         return 1;
     }
-    Screen* screen = createScreen(kWidth, kHeight, 2, 32, false);
+    Screen* screen = createScreen(kWidth, kHeight, 2, 32, false, "Orvane plasma");
     if (!screen) {
         std::fprintf(stderr, "plasma: cannot set the video mode: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SDL_WM_SetCaption("Orvane plasma", nullptr);
 
     // A sine over 256 steps, 0 to 254, and a palette that cycles through three
     // phase-shifted sines, worked out once.

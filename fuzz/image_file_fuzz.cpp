@@ -8,6 +8,7 @@
 // file's bytes.
 #include "fuzz/fuzz_input.h"
 #include <orvane/fx/rotozoom.h>
+#include <orvane/images/image_header.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/image_set.h>
 #include <orvane/images/sprite_blit.h>
@@ -54,7 +55,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     const std::unique_ptr<Image> image = loadImage(path.c_str());
-    if (!image || !imageFitsSlot(*image, slot))
+    if (!image)
+        return 0;
+    ImageHeader header;
+    const std::string error = readImageHeader(input.rest(), input.remaining(), header);
+    FUZZ_CHECK(error.empty(), "decoded what the header walk refuses: %s", error.c_str());
+    FUZZ_CHECK(image->width == header.width && image->height == header.height, "%dx%d decoded, %dx%d declared",
+               image->width, image->height, header.width, header.height);
+    const std::size_t pixels = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+    if (header.format == ImageFormat::kBmp && header.bmpAlphaMask == 0) {
+        for (std::size_t i = 0; i < pixels; ++i)
+            FUZZ_CHECK(image->pixels[i] >> 24 == 0xFF, "a BMP without alpha gave pixel %zu alpha %u", i,
+                       image->pixels[i] >> 24);
+    }
+    if (header.format == ImageFormat::kPng && header.pngColourType == 3) {
+        bool isAlpha[256] = {};
+        isAlpha[255] = true; // an index beyond the palette is opaque
+        for (int i = 0; i < header.pngPaletteEntries; ++i)
+            isAlpha[header.pngPaletteAlpha[i]] = true;
+        for (std::size_t i = 0; i < pixels; ++i)
+            FUZZ_CHECK(isAlpha[image->pixels[i] >> 24], "an indexed PNG gave pixel %zu alpha %u, no entry's", i,
+                       image->pixels[i] >> 24);
+    }
+    if (!imageFitsSlot(*image, slot))
         return 0;
     FUZZ_CHECK(image->width >= 0 && image->height >= 0, "%dx%d", image->width, image->height);
     if (slot == kSpriteIndex) {

@@ -66,6 +66,26 @@ file bmp-as-sprite.png 4 "$work/sprite.bmp"
 file gif-as-sprite.png 4 "$work/sprite.gif"
 head -c 300 "$work/small.jpg" >"$work/cut.jpg"
 file truncated.jpg 0 "$work/cut.jpg"
+# Layouts the header walk reads for the decoder: 32-bit BMPs (plain, and bit
+# fields in a 40-byte header), run-length BMPs, an indexed PNG with translucent
+# entries and one whose tRNS comes after its image data, a PNG whose image data
+# runs on.
+. "$here/../tests/e2e/lib.sh"
+convert "$work/sprite.png" -background black -flatten rgb:- >"$work/sprite.rgb"
+bmp_from_rgb "$work/bgr0.bmp" 24 22 32 0 40 <"$work/sprite.rgb"
+bmp_from_rgb "$work/fields.bmp" 24 22 32 3 40 0xFF0000 0xFF00 0xFF <"$work/sprite.rgb"
+convert "$work/sprite.png" -alpha off -colors 16 -compress RLE BMP3:"$work/rle8.bmp"
+convert "$work/sprite.png" -channel A -fx 'a*0.6' +channel -define png:color-type=3 PNG8:"$work/translucent.png"
+png_move_chunk "$work/palette.png" "$work/late-trns.png" tRNS end
+png_runon "$work/runon.png" 4 4 4000
+bmp_rle_runon "$work/runon.bmp" 4 4 4000
+file bmp-bgr0.png 4 "$work/bgr0.bmp"
+file bmp-fields-40.png 4 "$work/fields.bmp"
+file bmp-rle8.png 4 "$work/rle8.bmp"
+file palette-translucent.png 4 "$work/translucent.png"
+file palette-late-trns.png 4 "$work/late-trns.png"
+file png-runon.png 4 "$work/runon.png"
+file bmp-rle-runon.png 4 "$work/runon.bmp"
 
 # drawing: operation, page width-1, height-1, then per operation (see drawing_fuzz.cpp).
 draw() { { "$@"; pattern 256; } >"$corpus/drawing/$name"; }
@@ -98,16 +118,23 @@ name=rotozoom-view-8192x1           draw eval 'u8 4; u8 20; u8 10; u8 13; u8 0; 
 name=rotozoom-view-far-rectangle    draw eval 'u8 4; u8 20; u8 10; u8 3; u8 3; f32 0; f32 0; f32 0; f32 0; f32 0; f32 1; u32 0x80000000; u32 0x80000000; u32 0x7FFFFFFF; u32 0x7FFFFFFF'
 name=rotozoom-view-zoom-0           draw eval 'u8 4; u8 20; u8 10; u8 3; u8 3; f32 0; f32 0; f32 0; f32 0; f32 0; f32 0; u32 0; u32 0; u32 21; u32 11'
 
-# soundtrack: the file's bytes. A few frames of ours, tagged, cut, joined to a frame
-# of another rate or channel count, and frames of each layer.
+# soundtrack: the device (rate index, then format and channels: 0x03 0x13 is
+# 22050 Hz 16-bit stereo, what the demo asks for; 0x07 48000 Hz), then the file's
+# bytes. A few frames of ours, tagged, cut, joined to a frame of another rate or
+# channel count, frames of each layer, and mono layer II that outgrows the
+# player's buffer on a 48 kHz device.
 sound="$corpus/soundtrack"
-head -c 1570 "$music" >"$sound/frames"
-{ printf 'ID3\x03\0\0\0\0\0\x20'; head -c 32 /dev/zero; head -c 1570 "$music"; printf 'TAG'; head -c 125 /dev/zero; } >"$sound/id3-tags"
-head -c 1000 "$music" >"$sound/cut-frame"
-{ printf '\xff\xe3\x18\xc0'; head -c 68 /dev/zero; head -c 940 "$music"; } >"$sound/joined-8khz-mono"
-{ head -c 940 "$music"; printf '\xff\xf3\x80\xc0'; head -c 204 /dev/zero; head -c 626 "$music"; } >"$sound/joined-mono"
-layer_frames() { for _ in 1 2 3; do printf "$1"; head -c "$2" /dev/zero; done; }
+asked() { printf '\x03\x13'; }
+{ asked; head -c 1570 "$music"; } >"$sound/frames"
+{ printf '\x07\x13'; head -c 1570 "$music"; } >"$sound/frames-48khz"
+{ asked; printf 'ID3\x03\0\0\0\0\0\x20'; head -c 32 /dev/zero; head -c 1570 "$music"; printf 'TAG'; head -c 125 /dev/zero; } >"$sound/id3-tags"
+{ asked; head -c 1000 "$music"; } >"$sound/cut-frame"
+{ asked; printf '\xff\xe3\x18\xc0'; head -c 68 /dev/zero; head -c 940 "$music"; } >"$sound/joined-8khz-mono"
+{ asked; head -c 940 "$music"; printf '\xff\xf3\x80\xc0'; head -c 204 /dev/zero; head -c 626 "$music"; } >"$sound/joined-mono"
+layer_frames() { asked; for _ in 1 2 3; do printf "$1"; head -c "$2" /dev/zero; done; }
 layer_frames '\xff\xff\xc0\x00' 412 >"$sound/layer1-44khz"     # 416-byte frames
 layer_frames '\xff\xfd\x86\xc0' 381 >"$sound/layer2-48khz-mono" # 385-byte frames, padded
 layer_frames '\xff\xe3\x18\xc0' 68 >"$sound/mpeg25-8khz"        # 72-byte frames
-printf 'RIFF\x24\0\0\0WAVEfmt ' >"$sound/wav"
+{ printf '\x07\x13'; for _ in 1 2 3; do printf '\xff\xf5\x80\xc0'; head -c 413 /dev/zero; done; } >"$sound/layer2-22khz-mono-on-48khz"
+{ printf '\x06\x03'; for _ in 1 2 3; do printf '\xff\xf5\x88\xc0'; head -c 572 /dev/zero; done; } >"$sound/layer2-16khz-mono-on-44khz-mono"
+{ asked; printf 'RIFF\x24\0\0\0WAVEfmt '; } >"$sound/wav"

@@ -12,7 +12,9 @@
 #         sdl12-compat; for the 64-bit ARM build of the drawing core and the
 #         media layer, the cross compiler, qemu, and GoogleTest and libpng (with
 #         zlib) for arm64 (with the arm64 architecture added to dpkg), and
-#         llvm-mca for its cycle estimates
+#         llvm-mca for its cycle estimates; for the web build (tools/demo.sh
+#         --web included), Emscripten, GoogleTest's sources and Chromium for the
+#         page test
 # Uses sudo when not run as root.
 # Usage: tools/install_deps.sh [demo|all]
 set -euo pipefail
@@ -28,6 +30,7 @@ test_packages=(
     xdotool x11-utils imagemagick time
     clang libclang-rt-14-dev valgrind lintian
     g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 llvm-14
+    emscripten googletest chromium
 )
 
 set_name=${1:-all}

@@ -10,10 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-release}
 cache=$(realpath -m "${2:-$root/build/sdl12-compat}")
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$root/tests/support/check.sh"
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 mkdir -p "$cache"
@@ -48,5 +45,7 @@ banner=$(SDL12COMPAT_DEBUG_LOGGING=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 [ -n "$banner" ] || fail "sdl12-compat did not announce itself when framework_test started"
 echo "${banner#INFO: }"
 
-# The window and full-run tests of both programs, the media faults and upscale.
-ctest --preset "$preset" -R '^e2e\.(framework_test(_fullscreen)?\.(window|full_run)|media_faults|upscale)$'
+# The window and full-run tests of both programs, upscale, and of the bad inputs
+# those whose outcome goes through SDL: no music, and images that cannot serve.
+BAD_INPUT_CASES='^(music missing|alumin1\.jpg missing|alumin2\.jpg empty|sprite cut short|alumin4\.jpg the sprite|sprite a texture)$' \
+    ctest --preset "$preset" -R '^e2e\.(framework_test(_fullscreen)?\.(window|full_run)|bad_input|upscale)$'

@@ -43,6 +43,8 @@ echo "== release on sdl12-compat: the end-to-end tests once more" >&2
 "$root/tools/sdl12_compat_test.sh" release
 run_suite scalar-only -LE valgrind       # the plain scalar routines alone
 run_suite asan-ubsan                     # every test and program under the sanitizers
+run_suite tsan                           # the unit tests, the examples and the headless demo on 2 and 4 drawing threads
 run_suite aarch64                        # the core's NEON paths against scalar, under qemu
+run_suite web                            # the core's SIMD128 paths under node, the page in headless Chromium
 run_fuzzers
 echo "== all passed in $((SECONDS - start)) s" >&2

@@ -2,8 +2,9 @@
 // PNG holding, left to right, the source at 1x and the doubling, Scale2x, Scale3x and
 // Eagle results, on a grey checkerboard where the image is transparent. The PNG is
 // written to a new file beside OUTPUT and renamed over it only once complete, so a
-// failed write leaves whatever OUTPUT was; OUTPUT may be INPUT.
+// failed or interrupted write leaves whatever OUTPUT was; OUTPUT may be INPUT.
 #include <orvane/images/image_loader.h>
+#include <orvane/images/media_file.h>
 #include <orvane/images/png_file.h>
 #include <orvane/images/scaled_blit.h>
 
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <csignal>
 
@@ -31,10 +34,24 @@ constexpr int kGap = 8;    // between panels and around them
 constexpr int kSquare = 8; // side of a checkerboard square
 constexpr Pixel kLight = 0xFF9C9C9C;
 constexpr Pixel kDark = 0xFF747474;
-constexpr int kLargestPicture = 16384; // pixels each way, to keep memory sensible
+constexpr int kLargestPicture = 16384; // pixels each way
 // The largest source whose picture keeps within kLargestPicture, by the layout below.
 constexpr int kLargestSourceWidth = (kLargestPicture - 6 * kGap) / 10;
 constexpr int kLargestSourceHeight = (kLargestPicture - 2 * kGap) / 3;
+// The memory upscale keeps within: its pictures (the source, the output picture
+// and the largest enlarged panel, Scale3x's, all drawn at once) may take
+// kPictureBudget; the rest is for the input file while it is decoded (at most
+// 32 MiB, gone before the pictures are made), the decoder's copy of the source
+// beside it, the PNG writer (a row and its compressor) and the program itself.
+constexpr std::uint64_t kMemoryBudget = std::uint64_t{512} << 20;
+constexpr std::uint64_t kPictureBudget = std::uint64_t{448} << 20;
+
+// The bytes of the three pictures for a width x height source.
+std::uint64_t pictureBytes(std::uint64_t width, std::uint64_t height)
+{
+    const std::uint64_t picture = (kGap + 10 * width + 5 * kGap) * (kGap + 3 * height + kGap);
+    return 4 * (width * height + picture + 9 * width * height);
+}
 
 // Panels left to right by the gScaleMode that draws them; -1 is the source itself.
 constexpr int kPanelModes[] = {-1, 0, 1, 2, 3};
@@ -71,10 +88,24 @@ void drawPanel(Image& picture, int left, int top, const Pixel* rows, int width, 
 // nothing else is ever left behind.
 char gTemporary[PATH_MAX + 32] = {};
 
+// Each stop signal's line, written whole from the handler.
+constexpr char kStoppedByInt[] = "upscale: stopped by SIGINT; the output is not written\n";
+constexpr char kStoppedByTerm[] = "upscale: stopped by SIGTERM; the output is not written\n";
+constexpr char kStoppedByHup[] = "upscale: stopped by SIGHUP; the output is not written\n";
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void stopRequested(int signalNumber)
 {
     if (gTemporary[0] != '\0')
         unlink(gTemporary);
+    const char* line = signalNumber == SIGINT    ? kStoppedByInt
+                       : signalNumber == SIGTERM ? kStoppedByTerm
+                                                 : kStoppedByHup;
+    const std::size_t length = signalNumber == SIGINT    ? sizeof kStoppedByInt - 1
+                               : signalNumber == SIGTERM ? sizeof kStoppedByTerm - 1
+                                                         : sizeof kStoppedByHup - 1;
+    ssize_t written = write(STDERR_FILENO, line, length);
+    static_cast<void>(written);
     _exit(128 + signalNumber);
 }
 
@@ -112,12 +143,19 @@ std::string replacementTarget(const char* outputPath)
         std::fprintf(stderr, "upscale: %s: not a regular file; not replaced\n", outputPath);
         return {};
     }
+    // As cp does, a file we may not write is not replaced (the new file would
+    // only need the folder to be writable).
+    if (access(target.c_str(), W_OK) != 0) {
+        std::fprintf(stderr, "upscale: %s: %s; not replaced\n", outputPath, std::strerror(errno));
+        return {};
+    }
     return target;
 }
 
 // Writes picture to a new file beside the target and renames it over the target
 // once it is complete. Only the new file is ever removed, and only when writing it
-// failed. False after one line on standard error.
+// failed, whatever the failure (the file-size limit, memory running out, a stop
+// signal). False after one line on standard error.
 bool replaceWithPng(const char* outputPath, const Image& picture)
 {
     const std::string target = replacementTarget(outputPath);
@@ -133,8 +171,8 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     // Signals wait while the name is recorded, so the handler never sees half of it.
     sigset_t stops, previous;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (int stop : kStopSignals)
+        sigaddset(&stops, stop);
     sigprocmask(SIG_BLOCK, &stops, &previous);
     const int fd = mkstemp(temporary.data());
     if (fd >= 0)
@@ -144,10 +182,14 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
         std::fprintf(stderr, "upscale: cannot create a file in %s: %s\n", folder.c_str(), std::strerror(errno));
         return false;
     }
-    // The new file takes the old one's permissions, or those a new file would have.
+    // The new file takes the old one's owner (where we may give it) and
+    // permissions, or those a new file would have.
     struct stat old {};
     mode_t mode;
     if (stat(target.c_str(), &old) == 0) {
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Not ours to give: the new file stays ours, as a copy would be.
+        }
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = umask(0);
@@ -156,12 +198,18 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     }
     fchmod(fd, mode);
     std::FILE* file = fdopen(fd, "wb");
+    bool written = false;
+    int error = file ? 0 : errno;
+    const char* failure = nullptr;
     std::string pngError;
-    bool written = file && savePng(picture, file, outputPath, pngError);
-    if (file && !written)
+    try {
+        written = file && savePng(picture, file, outputPath, pngError);
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory while writing it";
+    }
+    if (!pngError.empty())
         std::fprintf(stderr, "upscale: cannot write %s\n", pngError.c_str());
-    int error = 0;
-    if (written && (std::fflush(file) != 0 || fsync(fd) != 0)) {
+    if (written && fsync(fd) != 0) {
         error = errno;
         written = false;
     }
@@ -180,11 +228,48 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     gTemporary[0] = '\0';
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (!written) {
-        if (error != 0)
+        if (failure)
+            std::fprintf(stderr, "upscale: cannot write %s: %s\n", outputPath, failure);
+        else if (error != 0)
             std::fprintf(stderr, "upscale: cannot write %s: %s\n", outputPath, std::strerror(error));
         return false;
     }
     return true;
+}
+
+// The source image, decoded once its header shows a size whose pictures keep
+// within the limits; null after one line on standard error.
+std::unique_ptr<Image> loadSource(const char* inputPath)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ImageHeader header;
+    if (!readMediaFile(inputPath, bytes, error) ||
+        !(error = readImageHeader(bytes.data(), bytes.size(), header)).empty()) {
+        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, error.c_str());
+        return nullptr;
+    }
+    if (header.width > kLargestSourceWidth || header.height > kLargestSourceHeight) {
+        std::fprintf(stderr, "upscale: %s: a %dx%d image is too large to show: at most %dx%d (%d pixels each way)\n",
+                     inputPath, header.width, header.height, kLargestSourceWidth, kLargestSourceHeight,
+                     kLargestPicture);
+        return nullptr;
+    }
+    const std::uint64_t needed = pictureBytes(static_cast<std::uint64_t>(header.width), header.height);
+    if (needed > kPictureBudget) {
+        std::fprintf(stderr,
+                     "upscale: %s: a %dx%d image is too large to show: its pictures need %llu MiB, more than the %llu "
+                     "MiB of upscale's %llu MiB\n",
+                     inputPath, header.width, header.height,
+                     static_cast<unsigned long long>((needed + (1 << 20) - 1) >> 20),
+                     static_cast<unsigned long long>(kPictureBudget >> 20),
+                     static_cast<unsigned long long>(kMemoryBudget >> 20));
+        return nullptr;
+    }
+    std::unique_ptr<Image> image = decodeImage(bytes, header);
+    if (!image)
+        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, IMG_GetError());
+    return image;
 }
 
 int run(const char* inputPath, const char* outputPath)
@@ -193,15 +278,15 @@ int run(const char* inputPath, const char* outputPath)
         std::fprintf(stderr, "upscale: %s: the output is a PNG file; give it a name ending in .png\n", outputPath);
         return 2;
     }
-    const auto image = loadImage(inputPath, kLargestSourceWidth, kLargestSourceHeight);
-    if (!image) {
-        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, IMG_GetError());
+    const auto image = loadSource(inputPath);
+    if (!image)
         return 1;
-    }
     if (image->width <= 0 || image->height <= 0 || image->width > kLargestSourceWidth ||
-        image->height > kLargestSourceHeight) {
-        std::fprintf(stderr, "upscale: %s: a %dx%d image is too large or empty to show\n", inputPath, image->width,
-                     image->height);
+        image->height > kLargestSourceHeight ||
+        pictureBytes(static_cast<std::uint64_t>(image->width), static_cast<std::uint64_t>(image->height)) >
+            kPictureBudget) {
+        std::fprintf(stderr, "upscale: %s: the decoder gave a %dx%d image, too large or empty to show\n", inputPath,
+                     image->width, image->height);
         return 1;
     }
     const int width = kGap + 10 * image->width + 5 * kGap;
@@ -236,8 +321,11 @@ int main(int argc, char** argv)
     struct sigaction action {};
     sigemptyset(&action.sa_mask);
     action.sa_handler = stopRequested;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int stop : kStopSignals)
+        sigaction(stop, &action, nullptr);
+    // Past the file-size limit a write then fails with EFBIG, which is reported
+    // and cleaned up like any failed write, instead of ending the program there.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return run(argv[1], argv[2]);
     } catch (const std::bad_alloc&) {

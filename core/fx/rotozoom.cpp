@@ -1,6 +1,7 @@
 #include <orvane/fx/rotozoom.h>
 
 #include "core/fx/rotozoom_paths.h"
+#include "core/video/drawing_bands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,33 @@ inline std::int32_t upper(Pixel p) { return static_cast<std::int32_t>(p >> 16); 
 inline std::int32_t green(Pixel p) { return static_cast<std::int32_t>((p >> 8) & 255); }
 inline std::int32_t blue(Pixel p) { return static_cast<std::int32_t>(p & 255); }
 
-} // namespace
+// Bands of a rectangle start at multiples of this many of its rows: whole tiles of
+// the row walk (kRotozoomTileRows) and whole blocks of the column walk (kLanes
+// rows, at most 16), so a band is drawn as the whole rectangle would be, strips
+// only at its end.
+constexpr int kBandGranule = 16;
+static_assert(kBandGranule % kRotozoomTileRows == 0, "bands of whole tiles");
 
-namespace {
+// A band must be this large to be handed to another thread: the fast paths draw
+// it in some 25 microseconds, several times what waking a worker costs.
+constexpr std::int64_t kMinBandPixels = 16384;
+
+// Draws the target's rectangle with the routine of the active level in bands of
+// its rows, shared among the drawing threads. Each pixel comes from its own
+// (k, r) alone, so a band of rows is drawn as the whole rectangle would draw it.
+void drawInRowBands(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
+{
+    const RotozoomRoutine routine = rotozoomRoutine(activeCpuLevel());
+    auto drawBand = [&](int first, int end) {
+        RotozoomTarget band = target;
+        band.top = target.top + first;
+        band.bottom = target.top + end;
+        routine(texture, steps, band);
+    };
+    const int rows = target.bottom - target.top;
+    const std::int64_t pixels = std::int64_t{target.right - target.left} * rows;
+    drawInBands(BandSplit{rows, kBandGranule, pixels, kMinBandPixels}, drawBand);
+}
 
 // value modulo 2^32, for any finite value.
 std::uint32_t wrap32(double value)
@@ -138,8 +163,7 @@ bool drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
         return false;
     if (screen.width <= 0 || screen.height <= 0)
         return true;
-    rotozoomRoutine(activeCpuLevel())({texture.pixels, kTextureWidthBits, kTextureHeightBits}, steps,
-                                      wholePageTarget(screen));
+    drawInRowBands({texture.pixels, kTextureWidthBits, kTextureHeightBits}, steps, wholePageTarget(screen));
     return true;
 }
 
@@ -165,15 +189,14 @@ bool drawRotozoomView(const Image& texture, const RotozoomView& view, PageRect r
     const RotozoomTarget target{screen.page(),           screen.width,
                                 static_cast<int>(left),  static_cast<int>(top),
                                 static_cast<int>(right), static_cast<int>(bottom)};
-    rotozoomRoutine(activeCpuLevel())({texture.pixels, sideBits(texture.width), sideBits(texture.height)}, steps,
-                                      target);
+    drawInRowBands({texture.pixels, sideBits(texture.width), sideBits(texture.height)}, steps, target);
     return true;
 }
 
 namespace {
 
-// Each instruction set's preferred row walk, then its other one (x86 reads in
-// order, NEON ahead: see each one's file).
+// Each instruction set's preferred row walk, then its other one (x86 and SIMD128
+// read in order, NEON ahead: see each one's file).
 constexpr Variant<RotozoomRoutine> kVariants[] = {
     {CpuLevel::scalar, "Scalar", drawRotozoomRectScalar},
 #if ORVANE_X86_PATHS
@@ -187,6 +210,10 @@ constexpr Variant<RotozoomRoutine> kVariants[] = {
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", drawRotozoomNeon},
     {CpuLevel::neon, "NeonInOrder", drawRotozoomNeonInOrder, VariantKind::alternative},
+#endif
+#if ORVANE_SIMD128_PATHS
+    {CpuLevel::simd128, "Simd128", drawRotozoomSimd128},
+    {CpuLevel::simd128, "Simd128ReadAhead", drawRotozoomSimd128ReadAhead, VariantKind::alternative},
 #endif
 };
 

@@ -64,6 +64,9 @@ void drawRotozoomAvx512ReadAhead(const RotozoomTexture& texture, const RotozoomS
                                  const RotozoomTarget& target);
 void drawRotozoomNeon(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target);
 void drawRotozoomNeonInOrder(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target);
+void drawRotozoomSimd128(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target);
+void drawRotozoomSimd128ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                  const RotozoomTarget& target);
 
 using RotozoomRoutine = void (*)(const RotozoomTexture& texture, const RotozoomSteps& steps,
                                  const RotozoomTarget& target);

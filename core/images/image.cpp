@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -10,8 +12,13 @@ namespace orvane {
 Image::Image(int width, int height) : width(width), height(height)
 {
     if (width < 0 || height < 0)
-        throw std::length_error("Image: negative size");
-    const std::size_t words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        throw std::invalid_argument("Image: negative size " + std::to_string(width) + "x" + std::to_string(height));
+    // Where size_t has 32 bits (WebAssembly) the product can wrap to a small
+    // allocation: too large an image is refused as the allocation would be.
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    if (w != 0 && h > std::numeric_limits<std::size_t>::max() / sizeof(Pixel) / w)
+        throw std::bad_alloc();
+    const std::size_t words = w * h;
     if (words > 0)
         pixels = new Pixel[words];
 }

@@ -1,6 +1,7 @@
 #include <orvane/images/scaled_blit.h>
 
 #include "core/images/scaled_blit_paths.h"
+#include "core/video/drawing_bands.h"
 #include <orvane/video/cpu.h>
 
 #include <algorithm>
@@ -152,6 +153,10 @@ void drawBlocks(const Placement& at, ScaleRowPath fast, std::int64_t yBegin, std
     }
 }
 
+// A picture must fill this many page pixels per band to be shared out: the fast
+// paths write them in some 15 microseconds, a few times what waking a worker costs.
+constexpr std::int64_t kMinBandPixels = 65536;
+
 // The scalar code's: none, so that it draws every row whole.
 constexpr ScaleRowPaths kNoRowPaths{};
 
@@ -164,6 +169,9 @@ constexpr Variant<const ScaleRowPaths*> kVariants[] = {
 #endif
 #if ORVANE_NEON_PATHS
     {CpuLevel::neon, "Neon", &kScaleRowPathsNeon},
+#endif
+#if ORVANE_SIMD128_PATHS
+    {CpuLevel::simd128, "Simd128", &kScaleRowPathsSimd128},
 #endif
 };
 
@@ -191,7 +199,12 @@ bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAl
     if (rowsBegin >= rowsEnd || at.columnsBegin() >= at.columnsEnd())
         return true;
     const ScaleRowPath fast = (*chooseVariant(scaledBlitVariants(), activeCpuLevel()))[rowPathIndex(filter, alpha)];
-    draw(at, fast, rowsBegin, rowsEnd);
+    // Bands of source rows, each writing its own f page rows a row: a large picture
+    // is shared among the drawing threads. Only blocks that reach the page are
+    // visited, so the count stays within the page's size (plus a block each way).
+    auto drawBand = [&](int first, int end) { draw(at, fast, rowsBegin + first, rowsBegin + end); };
+    const std::int64_t pixels = at.f * (at.columnsEnd() - at.columnsBegin()) * at.f * (rowsEnd - rowsBegin);
+    drawInBands(BandSplit{static_cast<int>(rowsEnd - rowsBegin), 1, pixels, kMinBandPixels}, drawBand);
     return true;
 }
 

@@ -50,6 +50,7 @@ extern const ScaleRowPaths kScaleRowPathsSse2;
 extern const ScaleRowPaths kScaleRowPathsAvx2;
 extern const ScaleRowPaths kScaleRowPathsAvx512;
 extern const ScaleRowPaths kScaleRowPathsNeon;
+extern const ScaleRowPaths kScaleRowPathsSimd128;
 
 // The scalar code alone (no fast paths) and the fast paths of this build, as the
 // dispatcher, the exactness tests and the benchmarks see them.

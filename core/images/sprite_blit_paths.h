@@ -29,6 +29,7 @@ void blitSpriteRowsSse2(const Pixel* source, int sourceStride, Pixel* target, in
 void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
+void blitSpriteRowsSimd128(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows);
 
 using SpriteRowsRoutine = void (*)(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width,
                                    int rows);

@@ -10,6 +10,8 @@ CpuLevel detect()
 {
 #if ORVANE_NEON_PATHS
     return CpuLevel::neon; // part of the 64-bit ARM architecture, never absent
+#elif ORVANE_SIMD128_PATHS
+    return CpuLevel::simd128; // a module built with it runs only where it is
 #elif !ORVANE_X86_PATHS
     return CpuLevel::scalar;
 #else
@@ -58,6 +60,7 @@ const char* cpuLevelName(CpuLevel level)
     case CpuLevel::avx2: return "avx2";
     case CpuLevel::avx512: return "avx512";
     case CpuLevel::neon: return "neon";
+    case CpuLevel::simd128: return "simd128";
     case CpuLevel::scalar: break;
     }
     return "scalar";

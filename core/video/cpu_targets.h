@@ -14,7 +14,8 @@
 // The configuration must describe the compiler's own target: a fast path compiled
 // for the wrong processor would not even build, and a family ranked wrongly would
 // choose the scalar routines where fast ones exist.
-#if ORVANE_FAMILY_X86_64 != defined(__x86_64__) || ORVANE_FAMILY_AARCH64 != defined(__aarch64__)
+#if ORVANE_FAMILY_X86_64 != defined(__x86_64__) || ORVANE_FAMILY_AARCH64 != defined(__aarch64__) ||                 \
+    ORVANE_FAMILY_WASM32 != defined(__wasm32__)
 #error "core/paths_config.h was written for another processor than this compiler's target"
 #endif
 
@@ -45,6 +46,8 @@ constexpr int levelRank(CpuLevel level)
     case CpuLevel::scalar: return 0;
 #if ORVANE_FAMILY_AARCH64
     case CpuLevel::neon: return 1;
+#elif ORVANE_FAMILY_WASM32
+    case CpuLevel::simd128: return 1;
 #else
     case CpuLevel::sse2: return 1;
     case CpuLevel::avx2: return 2;

@@ -1,5 +1,6 @@
 #include <orvane/app/soundtrack.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvane {
@@ -130,6 +131,10 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
     check.start = at;
     check.sampleRate = first.sampleRate;
     check.channels = first.channels;
+    check.version = first.version == 3 ? 10 : first.version == 2 ? 20 : 25;
+    check.layer = first.layer;
+    // 12 or 36 granules of 32 subband samples; MPEG-2 and 2.5 layer III has 18.
+    check.samplesPerFrame = first.layer == 1 ? 384 : first.layer == 3 && first.version != 3 ? 576 : 1152;
 
     FrameHeader frame;
     while (parseHeader(data + at, size - at, frame) == Parse::kFrame && frame.length <= size - at) {
@@ -161,6 +166,182 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
         }
     }
     return check;
+}
+
+namespace {
+
+// SDL 1.2's audio format codes.
+constexpr std::uint16_t kU8 = 0x0008, kS8 = 0x8008, kU16Lsb = 0x0010, kS16Lsb = 0x8010, kU16Msb = 0x1010,
+                        kS16Msb = 0x9010;
+constexpr std::uint16_t kBigEndian = 0x1000, kSigned = 0x8000;
+
+// The bytes of the buffer the filters write, from its start: each filter writes
+// its output in place, an iteration per sample (of one channel, or of all) of
+// its input, either from its output's end down (the widening filters) or from
+// the buffer's start up (the rest).
+struct Writes {
+    std::int64_t first = 0, end = 0;
+
+    void add(std::int64_t from, std::int64_t to)
+    {
+        if (from < to) {
+            first = std::min(first, from);
+            end = std::max(end, to);
+        }
+    }
+    void fromTop(std::int64_t top, std::int64_t iterations, std::int64_t bytesEach)
+    {
+        add(top - iterations * bytesEach, top);
+    }
+    void fromStart(std::int64_t iterations, std::int64_t bytesEach)
+    {
+        add(0, iterations * bytesEach);
+    }
+};
+
+} // namespace
+
+// The chain SDL 1.2.15's SDL_BuildAudioCVT sets up from the player's frames
+// (AUDIO_S16, the stream's channels and rate) to the device, and the writes of
+// each filter as SDL_audiocvt.c makes them: first endianness (16-bit to 16-bit),
+// then signedness, then 16 to 8 bits; then channels (mono to stereo doubles,
+// stereo to 5.1 triples and stereo to 4 doubles, repeated doubling, 5.1 to stereo
+// or to 4 and halving to fewer); then the rate by doublings or halvings while the
+// lower rate doubled stays within the higher (in hundreds of Hz); the slow filter
+// for what remains is compiled out in 1.2.15, so a 22050 Hz stream plays at
+// 44100 on a 48000 Hz device. The 8-bit stereo to 4 and 5.1 filters iterate once
+// a byte instead of once a sample pair and write below the buffer's start.
+FrameConversion convertMp3Frame(int samplesPerFrame, int channels, int sampleRate, const AudioDevice& device)
+{
+    FrameConversion result;
+    const std::uint16_t target = device.format;
+    const int targetChannels = device.channels;
+    if (samplesPerFrame <= 0 || (channels != 1 && channels != 2) || sampleRate <= 0 || device.frequency <= 0)
+        return result;
+    if (target != kU8 && target != kS8 && target != kU16Lsb && target != kS16Lsb && target != kU16Msb &&
+        target != kS16Msb)
+        return result;
+    if (targetChannels != 1 && targetChannels != 2 && targetChannels != 4 && targetChannels != 6)
+        return result;
+    result.supported = true;
+    std::int64_t len = std::int64_t{samplesPerFrame} * channels * 2;
+    result.decodedBytes = len;
+    Writes writes;
+    writes.add(0, len); // the frame as decoded
+    double ratio = 1.0;
+    std::uint16_t format = kS16Lsb; // AUDIO_S16 on a little-endian machine
+    const auto bytes = [&format] { return (format & 0xFF) / 8; };
+
+    if ((format & kBigEndian) != (target & kBigEndian) && (target & 0xFF) == 16) {
+        writes.fromStart(len / 2, 2);
+        format ^= kBigEndian;
+    }
+    if ((format & kSigned) != (target & kSigned)) {
+        writes.fromStart(len, 1); // every byte or every other one, within the samples
+        format ^= kSigned;
+    }
+    if ((target & 0xFF) == 8) {
+        writes.fromStart(len / 2, 1);
+        len /= 2;
+        ratio /= 2;
+        format = static_cast<std::uint16_t>((format & ~0x9010) | kU8);
+    }
+
+    int have = channels;
+    const auto grow = [&](int factor, std::int64_t iterations, std::int64_t out) {
+        writes.fromTop(len * factor, iterations, out);
+        len *= factor;
+        ratio *= factor;
+    };
+    if (have != targetChannels) {
+        if (have == 1 && targetChannels > 1) {
+            grow(2, len / bytes(), 2 * bytes());
+            have = 2;
+        }
+        if (have == 2 && targetChannels == 6) {
+            grow(3, bytes() == 1 ? len : len / 4, bytes() == 1 ? 6 : 12);
+            have = 6;
+        }
+        if (have == 2 && targetChannels == 4) {
+            grow(2, bytes() == 1 ? len : len / 4, bytes() == 1 ? 4 : 8);
+            have = 4;
+        }
+        while (have * 2 <= targetChannels) {
+            grow(2, len / bytes(), 2 * bytes());
+            have *= 2;
+        }
+        if (have == 6 && targetChannels <= 2) {
+            writes.fromStart(len / (6 * bytes()), 2 * bytes());
+            len /= 3;
+            ratio /= 3;
+            have = 2;
+        }
+        if (have == 6 && targetChannels == 4) {
+            writes.fromStart(len / (4 * bytes()), 2 * bytes());
+            len /= 2;
+            ratio /= 2;
+            have = 4;
+        }
+        while (have % 2 == 0 && have / 2 >= targetChannels) {
+            writes.fromStart(len / (2 * bytes()), bytes());
+            len /= 2;
+            ratio /= 2;
+            have /= 2;
+        }
+    }
+
+    const std::int64_t unit = std::int64_t{have} * bytes(); // one sample of every channel
+    if (sampleRate / 100 != device.frequency / 100) {
+        const bool up = sampleRate < device.frequency;
+        std::uint32_t low = static_cast<std::uint32_t>(up ? sampleRate : device.frequency);
+        const std::uint32_t high = static_cast<std::uint32_t>(up ? device.frequency : sampleRate);
+        while ((low * 2) / 100 <= high / 100) {
+            if (up) {
+                grow(2, len / unit, 2 * unit);
+            } else {
+                writes.fromStart(len / (2 * unit), unit);
+                len /= 2;
+                ratio /= 2;
+            }
+            low *= 2;
+        }
+    }
+    result.firstWrite = writes.first;
+    result.endWrite = writes.end;
+    result.playedBytes = static_cast<std::int64_t>(static_cast<double>(result.decodedBytes) * ratio);
+    // Exactly resampled: frames of the device's channels and sample size.
+    const std::int64_t frames = (std::int64_t{samplesPerFrame} * device.frequency + sampleRate - 1) / sampleRate;
+    result.exactBytes = frames * targetChannels * ((target & 0xFF) / 8);
+    return result;
+}
+
+std::string checkSoundtrackDevice(const SoundtrackCheck& check, const AudioDevice& device)
+{
+    const std::string stream = "MPEG-" +
+                               std::string(check.version == 10   ? "1"
+                                           : check.version == 20 ? "2"
+                                                                 : "2.5") +
+                               " layer " +
+                               std::string(check.layer == 1   ? "I"
+                                           : check.layer == 2 ? "II"
+                                                              : "III") +
+                               ", " + modeName(check.channels) + ", " + std::to_string(check.sampleRate) + " Hz";
+    const std::string target = std::to_string(device.frequency) + " Hz " +
+                               (device.channels == 1   ? std::string("mono")
+                                : device.channels == 2 ? std::string("stereo")
+                                                       : std::to_string(device.channels) + "-channel");
+    const FrameConversion c = convertMp3Frame(check.samplesPerFrame, check.channels, check.sampleRate, device);
+    if (!c.supported)
+        return "the " + target + " audio device of format " + std::to_string(device.format) +
+               " is one the player cannot convert " + stream + " for";
+    if (c.firstWrite < 0)
+        return "converting each frame of " + stream + " for the " + target + " device writes " +
+               std::to_string(-c.firstWrite) + " bytes before the player's buffer";
+    const std::int64_t needed = std::max({c.endWrite, c.playedBytes, c.exactBytes});
+    if (needed > kMp3PlayerBufferBytes)
+        return "each frame of " + stream + " takes " + std::to_string(needed) + " bytes to convert for the " + target +
+               " device, more than the player's " + std::to_string(kMp3PlayerBufferBytes);
+    return "";
 }
 
 } // namespace orvane

@@ -8,7 +8,12 @@
 
 namespace orvane {
 
+#ifndef __EMSCRIPTEN__
 static_assert(kKeyCount == SDLK_LAST, "one entry per SDL key code");
+#endif
+// The browser's SDL numbers keys as SDL 1.3 did: the same codes below 128 (Escape,
+// letters, digits), but the arrows, F keys and modifiers from 1024 on, which the
+// per-key state leaves out as any code past its tables (events still carry them).
 
 namespace {
 

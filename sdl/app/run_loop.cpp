@@ -48,16 +48,31 @@ std::uint8_t keyIndex(std::int32_t keyCode)
 
 bool runDemo(Screen& screen)
 {
-    if (!loadImages(&gStopSignal))
+    DemoRun run;
+    if (!startDemo(run))
         return gStopSignal != 0;
-    const std::uint32_t start = ticks();
-    while (!gQuit && gStopSignal == 0) {
-        if (static_cast<std::int32_t>(ticks() - start) > static_cast<std::int32_t>(kRunTimeLimitMs))
-            gQuit = true;
-        pollInput();
-        renderFrame(screen);
-        countFps();
+    while (runDemoFrame(screen, run)) {
     }
+    return true;
+}
+
+bool startDemo(DemoRun& run)
+{
+    if (!loadImages(&gStopSignal))
+        return false;
+    run.start = ticks();
+    return true;
+}
+
+bool runDemoFrame(Screen& screen, const DemoRun& run)
+{
+    if (gQuit || gStopSignal != 0)
+        return false;
+    if (static_cast<std::int32_t>(ticks() - run.start) > static_cast<std::int32_t>(kRunTimeLimitMs))
+        gQuit = true;
+    pollInput();
+    renderFrame(screen);
+    countFps();
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -77,7 +78,7 @@ bool redFirst(const SDL_PixelFormat& format)
 // each row is then converted by a loop that knows its layout.
 enum class Rule {
     kGrey,      // 1 byte v: v in all four bytes
-    kGreyKeyed, // as kGrey, but the colour key's index gets alpha 0
+    kPalette,   // 1 byte: an index into the palette's words
     kGreyAlpha, // 2 bytes grey, alpha (SDL_image's form of a PNG grey image with tRNS)
     kRgb,       // 3 bytes red, green, blue: opaque
     kRgbKeyed,  // as kRgb, but the key colour gets alpha 0
@@ -89,8 +90,9 @@ enum class Rule {
 struct Conversion {
     Rule rule = Rule::kMasked;
     int bytesPerPixel = 0;
-    std::uint8_t key[3] = {}; // kGreyKeyed: key[0] is the index; kRgbKeyed: the colour
+    std::uint8_t key[3] = {}; // kRgbKeyed: the colour
     Channel red, green, blue, alpha;
+    Pixel palette[256] = {}; // kPalette: the word of each index
 };
 
 void convertRow(const Conversion& c, const std::uint8_t* in, Pixel* out, int width)
@@ -100,9 +102,9 @@ void convertRow(const Conversion& c, const std::uint8_t* in, Pixel* out, int wid
         for (int x = 0; x < width; ++x)
             out[x] = in[x] * 0x01010101u;
         break;
-    case Rule::kGreyKeyed:
+    case Rule::kPalette:
         for (int x = 0; x < width; ++x)
-            out[x] = in[x] == c.key[0] ? in[x] * 0x00010101u : in[x] * 0x01010101u;
+            out[x] = c.palette[in[x]];
         break;
     case Rule::kGreyAlpha:
         for (int x = 0; x < width; ++x, in += 2)
@@ -167,9 +169,31 @@ bool chooseBySurface(const SDL_Surface& surface, Conversion& c)
     return true;
 }
 
-// The rule where the file's header knows better than the surface's format: colour
-// keys (SDL_image keeps RGB keys as a colour key, truncated for 16-bit files, and
-// hands grey ones over as a grey+alpha pair with red and green masks) and the
+// The words of an 8-bit surface's palette: each colour opaque, or with the alpha
+// alphas gives its index. An index beyond the palette (a damaged file's) is
+// opaque black, as libpng's own palette expansion makes it.
+void choosePalette(const SDL_Surface& surface, const std::uint8_t* alphas, Conversion& c)
+{
+    c.rule = Rule::kPalette;
+    const SDL_Palette* palette = surface.format->palette;
+    const int entries = palette && palette->colors ? std::min(std::max(palette->ncolors, 0), 256) : 0;
+    for (int i = 0; i < 256; ++i) {
+        if (i >= entries) {
+            c.palette[i] = 0xFF000000u;
+            continue;
+        }
+        const SDL_Color& colour = palette->colors[i];
+        const std::uint32_t a = alphas ? alphas[i] : 255;
+        c.palette[i] = a << 24 | std::uint32_t{colour.r} << 16 | std::uint32_t{colour.g} << 8 | colour.b;
+    }
+}
+
+// The rule where the file's header knows better than the surface's format:
+// colour keys (SDL_image keeps RGB keys as a colour key, truncated for 16-bit
+// files, and hands grey ones over as a grey+alpha pair with red and green masks),
+// palettes (whose transparency SDL_image keeps only as a colour key, and only for
+// one fully transparent entry), a BMP's channels (SDL_image takes an alpha mask
+// from bytes that hold none, so its surface format cannot be trusted) and the
 // inverted inks of CMYK JPEGs, which it labels as blue, green, red and alpha.
 bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conversion& c)
 {
@@ -193,10 +217,26 @@ bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conve
         c.key[2] = static_cast<std::uint8_t>(header.keyBlue >> drop);
         c.rule = Rule::kRgbKeyed;
         expected = bytes == 3 && redFirst(*surface.format) ? nullptr : "RGB with a colour key";
-    } else if (c.rule == Rule::kGrey && (surface.flags & SDL_SRCCOLORKEY)) {
-        // A palette with one transparent entry.
-        c.rule = Rule::kGreyKeyed;
-        c.key[0] = static_cast<std::uint8_t>(surface.format->colorkey);
+    } else if (header.format == ImageFormat::kPng && header.pngColourType == 3) {
+        // Indices, or, with partial transparency, RGBA that SDL_image expanded them to.
+        if (bytes == 1)
+            choosePalette(surface, header.pngPaletteAlpha, c);
+        else
+            expected = c.rule == Rule::kRgba ? nullptr : "palette colours";
+    } else if (header.format == ImageFormat::kBmp && header.bmpBitCount <= 8) {
+        if (bytes == 1)
+            choosePalette(surface, nullptr, c);
+        else
+            expected = "palette colours";
+    } else if (header.format == ImageFormat::kBmp && header.bmpBitCount != 24) {
+        // 15, 16 or 32 bits, read by the masks the file declares (24-bit BMPs are
+        // B G R bytes, which SDL_image's masks say).
+        c.rule = Rule::kMasked;
+        c.red = Channel(header.bmpRedMask);
+        c.green = Channel(header.bmpGreenMask);
+        c.blue = Channel(header.bmpBlueMask);
+        c.alpha = Channel(header.bmpAlphaMask);
+        expected = bytes == (header.bmpBitCount + 7) / 8 ? nullptr : "its declared bits per pixel";
     }
     if (expected) {
         SDL_SetError("the decoder gave %d-bit pixels for an image of %s", surface.format->BitsPerPixel, expected);
@@ -218,10 +258,81 @@ std::unique_ptr<Image> convertSurface(const SDL_Surface& surface, const Conversi
     if (surface.w == 0 || surface.h == 0)
         return image;
     for (int y = 0; y < surface.h; ++y) {
-        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + std::size_t{surface.pitch} * y;
+        const auto* in = static_cast<const std::uint8_t*>(surface.pixels) + static_cast<std::size_t>(surface.pitch) * y;
         convertRow(c, in, image->pixels + std::size_t{static_cast<unsigned>(surface.w)} * y, surface.w);
     }
     return image;
+}
+
+#ifndef __EMSCRIPTEN__ // the browser's readers are handles, and a tab gets no stop signals
+// Memory read as SDL_RWFromConstMem reads it, but ending where a stop was asked
+// for. The decoders read in small blocks as they go, so one that is cut short
+// ends within a block's work (a JPEG decoder ends the picture early, the PNG one
+// fails), and a stop signal during a long decode is answered in time.
+struct StoppableMemory {
+    const std::uint8_t* begin;
+    std::size_t size;
+    std::size_t position;
+    const volatile std::sig_atomic_t* stop;
+};
+
+StoppableMemory& memoryOf(SDL_RWops* context) { return *static_cast<StoppableMemory*>(context->hidden.unknown.data1); }
+
+int seekMemory(SDL_RWops* context, int offset, int whence)
+{
+    StoppableMemory& m = memoryOf(context);
+    std::int64_t base = 0;
+    if (whence == RW_SEEK_CUR)
+        base = static_cast<std::int64_t>(m.position);
+    else if (whence == RW_SEEK_END)
+        base = static_cast<std::int64_t>(m.size);
+    const std::int64_t target = std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(m.size));
+    m.position = static_cast<std::size_t>(target);
+    return static_cast<int>(target);
+}
+
+int readMemory(SDL_RWops* context, void* out, int size, int count)
+{
+    StoppableMemory& m = memoryOf(context);
+    if (*m.stop != 0 || size <= 0 || count <= 0)
+        return 0;
+    const std::size_t objects =
+        std::min(static_cast<std::size_t>(count), (m.size - m.position) / static_cast<std::size_t>(size));
+    const std::size_t bytes = objects * static_cast<std::size_t>(size);
+    std::memcpy(out, m.begin + m.position, bytes);
+    m.position += bytes;
+    return static_cast<int>(objects);
+}
+
+int writeNothing(SDL_RWops*, const void*, int, int)
+{
+    SDL_SetError("image bytes are read-only");
+    return -1;
+}
+
+int closeMemory(SDL_RWops* context)
+{
+    delete &memoryOf(context);
+    SDL_FreeRW(context);
+    return 0;
+}
+
+SDL_RWops* stoppableReader(const std::vector<std::uint8_t>& bytes, const volatile std::sig_atomic_t* stop)
+{
+    SDL_RWops* context = SDL_AllocRW();
+    if (!context)
+        return nullptr;
+    context->hidden.unknown.data1 = new (std::nothrow) StoppableMemory{bytes.data(), bytes.size(), 0, stop};
+    if (!context->hidden.unknown.data1) {
+        SDL_FreeRW(context);
+        SDL_SetError("out of memory");
+        return nullptr;
+    }
+    context->seek = seekMemory;
+    context->read = readMemory;
+    context->write = writeNothing;
+    context->close = closeMemory;
+    return context;
 }
 
 const char* decoderType(ImageFormat format)
@@ -232,6 +343,7 @@ const char* decoderType(ImageFormat format)
     default: return "BMP";
     }
 }
+#endif
 
 } // namespace
 
@@ -243,13 +355,30 @@ std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface)
     return convertSurface(surface, c);
 }
 
-std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header)
+std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header,
+                                   const volatile std::sig_atomic_t* stop)
 {
-    // The decoder reads the very bytes that were checked, from memory.
+    // The decoder reads the very bytes that were checked, from memory; it sees the
+    // end of them as soon as a stop is asked for, so a slow decode ends early.
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL_image has one decoder for every format, and no typed load.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source)
         return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(source, 1);
+#else
+    SDL_RWops* source =
+        stop ? stoppableReader(bytes, stop) : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!source)
+        return nullptr;
     SDL_Surface* surface = IMG_LoadTyped_RW(source, 1, const_cast<char*>(decoderType(header.format)));
+#endif
+    if (stop && *stop != 0) {
+        // Whatever the decoder made of a stream cut short is not the picture.
+        SDL_FreeSurface(surface);
+        SDL_SetError("stopped while decoding");
+        return nullptr;
+    }
     if (!surface)
         return nullptr;
     std::unique_ptr<Image> image;

@@ -39,8 +39,9 @@ bool fitsSlot(int width, int height, int index)
     return false;
 }
 
-// The image of file index, or null after one line on standard error.
-std::unique_ptr<Image> loadSlot(int index)
+// The image of file index, or null after one line on standard error (none when
+// the load was stopped).
+std::unique_ptr<Image> loadSlot(int index, const volatile std::sig_atomic_t* stop)
 {
     const char* path = kImagePaths[index];
     std::vector<std::uint8_t> bytes;
@@ -52,7 +53,9 @@ std::unique_ptr<Image> loadSlot(int index)
     }
     if (!fitsSlot(header.width, header.height, index))
         return nullptr;
-    std::unique_ptr<Image> image = decodeImage(bytes, header);
+    std::unique_ptr<Image> image = decodeImage(bytes, header, stop);
+    if (stop && *stop != 0)
+        return nullptr;
     if (!image) {
         std::fprintf(stderr, "%s: cannot load image: %s\n", path, SDL_GetError());
         return nullptr;
@@ -92,7 +95,7 @@ bool loadImageSet(const volatile std::sig_atomic_t* stop)
                 gImages[i].reset();
             return false;
         }
-        gImages[i] = loadSlot(i);
+        gImages[i] = loadSlot(i, stop);
         if (!gImages[i])
             allLoaded = false;
     }

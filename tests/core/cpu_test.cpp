@@ -15,10 +15,13 @@ namespace {
 // The levels of the processor family this build runs on, lowest first.
 #if defined(__aarch64__)
 const CpuLevel kOwnLevels[] = {CpuLevel::scalar, CpuLevel::neon};
-const CpuLevel kOtherLevels[] = {CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512};
+const CpuLevel kOtherLevels[] = {CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512, CpuLevel::simd128};
+#elif defined(__wasm32__)
+const CpuLevel kOwnLevels[] = {CpuLevel::scalar, CpuLevel::simd128};
+const CpuLevel kOtherLevels[] = {CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512, CpuLevel::neon};
 #else
 const CpuLevel kOwnLevels[] = {CpuLevel::scalar, CpuLevel::sse2, CpuLevel::avx2, CpuLevel::avx512};
-const CpuLevel kOtherLevels[] = {CpuLevel::neon};
+const CpuLevel kOtherLevels[] = {CpuLevel::neon, CpuLevel::simd128};
 #endif
 
 int rankOf(CpuLevel level)
@@ -48,8 +51,8 @@ TEST(CpuLevel, ACapLowersTheActiveLevelToItButNeverRaisesIt)
     }
 }
 
-// A cap at a level of the other family caps nothing: a NEON cap leaves an x86
-// level in use, an x86 cap leaves NEON.
+// A cap at a level of another family caps nothing: a NEON or SIMD128 cap leaves
+// an x86 level in use, an x86 cap leaves NEON or SIMD128.
 TEST(CpuLevel, ACapFromTheOtherFamilyCapsNothing)
 {
     for (CpuLevel cap : kOtherLevels) {

@@ -26,9 +26,9 @@ std::vector<Pixel> words(const Image& image)
 
 TEST(Image, SizingConstructorRefusesNegativeSizes)
 {
-    EXPECT_THROW(Image(-1, 4), std::length_error);
-    EXPECT_THROW(Image(4, -1), std::length_error);
-    EXPECT_THROW(Image(INT_MIN, INT_MIN), std::length_error);
+    EXPECT_THROW(Image(-1, 4), std::invalid_argument);
+    EXPECT_THROW(Image(4, -1), std::invalid_argument);
+    EXPECT_THROW(Image(INT_MIN, INT_MIN), std::invalid_argument);
 }
 
 TEST(Image, SizingConstructorNeverMakesAShortAllocation)
@@ -165,7 +165,7 @@ TEST(ImageValue, CopyOfAnEmptyOrFalseRecord)
     Image negative;
     negative.width = -2;
     negative.height = 3;
-    EXPECT_THROW(copyImage(negative), std::length_error);
+    EXPECT_THROW(copyImage(negative), std::invalid_argument);
 }
 
 TEST(ImagePatterns, GradientIsTheProductOfTheCoordinates)
@@ -216,6 +216,11 @@ TEST(ImagePatterns, UnknownPatternCodesChangeNothingAndPrintNothing)
 
 TEST(ImagePatterns, EmptyImagesGetTheMessageFromFillButNotFromClearOrGradient)
 {
+#ifdef __EMSCRIPTEN__
+    // Under node a line written while GoogleTest captures standard output ends
+    // the program; the message is checked in the native builds.
+    GTEST_SKIP() << "standard output cannot be captured here";
+#endif
     struct Case {
         int width, height;
     };

@@ -48,8 +48,9 @@ ExpectedPixel expectedPixel(const Image& texture, const RotozoomSteps& steps, in
     const Pixel p00 = texture.pixels[y0 * width + x0], p10 = texture.pixels[y0 * width + x1];
     const Pixel p01 = texture.pixels[y1 * width + x0], p11 = texture.pixels[y1 * width + x1];
     Pixel result = 0;
-    for (const auto& [shift, mask] : {std::pair{16, 0xFFFF}, std::pair{8, 0xFF}, std::pair{0, 0xFF}}) {
-        const auto c = [&](Pixel p) { return std::int64_t{(p >> shift) & mask}; };
+    for (const auto& channel : {std::pair{16, 0xFFFF}, std::pair{8, 0xFF}, std::pair{0, 0xFF}}) {
+        const int shift = channel.first;
+        const auto c = [&](Pixel p) { return std::int64_t{(p >> shift) & channel.second}; };
         const std::int64_t top = blend(c(p00), c(p10), fx);
         const std::int64_t bottom = blend(c(p01), c(p11), fx);
         result += static_cast<Pixel>(blend(top, bottom, fy)) << shift;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <stdexcept>
 
@@ -41,6 +42,19 @@ TEST(Screen, RefusesSizesItCannotHold)
     for (const Case c : {Case{-1, 4, 1, 32}, Case{4, -1, 1, 32}, Case{4, 4, 0, 32}, Case{4, 4, 1, 16}})
         EXPECT_THROW(Screen(c.width, c.height, c.pages, c.bits), std::invalid_argument)
             << c.width << "x" << c.height << " pages " << c.pages << " bits " << c.bits;
+}
+
+// Stores far beyond any heap fail outright, never wrapping to a small one: where
+// size_t has 32 bits, INT_MAX squared words would wrap to one, and 65536 pages of
+// 65536 x 65536 to none at all (a page size alone fits, but not the pages).
+TEST(Screen, NeverMakesAShortStore)
+{
+    struct Case {
+        int width, height, pages;
+    };
+    for (const Case c : {Case{INT_MAX, INT_MAX, 1}, Case{65536, 65536, 65536}, Case{16384, 4096, INT_MAX}})
+        EXPECT_THROW(Screen(c.width, c.height, c.pages, 32), std::bad_alloc)
+            << c.width << "x" << c.height << " pages " << c.pages;
 }
 
 } // namespace

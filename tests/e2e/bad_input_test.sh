@@ -18,12 +18,14 @@
 # Lines of ours start with "./data/", "no sound:" or "cannot "; decoder libraries
 # may add their own warnings. No case may draw a sanitizer report, and outside the
 # sanitizer builds none may peak at 256 MB of memory or more. Each case's peak and
-# its time (from start to exit, or from the stop signal, SIGTERM or SIGINT where
-# the case says, to exit) are printed with it.
-# Usage: bad_input_test.sh PROGRAM DATA_DIR   (BAD_INPUT_CASES=REGEX: only those cases)
+# its time (from start to exit, or from the stop signal, SIGTERM or the one the
+# case says, to exit) are printed with it.
+# Usage: bad_input_test.sh PROGRAM DATA_DIR RECORDER   (BAD_INPUT_CASES=REGEX: only those cases)
+# RECORDER is tests/support/sdl_recorder.cpp's library, which makes SDL's dummy
+# audio device run at the rate a case asks for, as a sound card of its own rate does.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$(realpath "$1") data=$2
+program=$(realpath "$1") data=$2 recorder=$(realpath "$3")
 
 make_workdir "$data"
 start_xvfb  # only the case that asks for a real display uses it
@@ -108,23 +110,49 @@ convert -size 1024x4096 xc: +noise Random -colorspace CMYK -quality 100 -samplin
 for _ in $(seq 60); do cat "$music"; done >$v/long.mp3
 # Textures that take a while to load, each well within a second.
 convert -size 1024x2048 xc: +noise Random -quality 90 -interlace JPEG $v/tall.jpg
+# Colour-mapped and 32-bit pictures, and metadata after the data it governs.
+convert "$texture" -colors 16 PNG8:$v/indexed.png
+convert "$sprite" -channel A -fx 'a*0.6' +channel -define png:color-type=3 PNG8:$v/sprite-translucent8.png
+convert "$texture" rgb:- | bmp_from_rgb $v/texture32.bmp 1024 512 32 0 40
+convert "$sprite" -background black -flatten rgb:- | bmp_from_rgb $v/sprite32.bmp 244 218 32 0 40
+convert "$sprite" -background black -flatten rgb:- | bmp_from_rgb $v/sprite32-fields.bmp 244 218 32 3 40 0xFF0000 0xFF00 0xFF
+convert "$sprite" -background black -flatten rgb:- | bmp_from_rgb $v/sprite-png.bmp 244 218 32 5 40
+convert "$sprite" -background black -flatten rgb:- | bmp_from_rgb $v/sprite-unknown.bmp 244 218 32 9 40
+png_move_chunk $v/sprite8.png $v/trns-late.png tRNS end
+png_move_chunk $v/sprite8.png $v/trns-twice.png tRNS twice
+cp $v/cmyk.jpg $v/cmyk-late.jpg
+perl -e 'local $/; my $j = <STDIN>; $j =~ s/(\xff\xee..Adobe.{7})//s or die "no Adobe marker";
+         substr($j, -2, 0) = $1; print $j' <$v/cmyk.jpg >$v/cmyk-late.jpg
+# Decoders that would run on: image data going on far past the picture (4 MB).
+png_runon $v/runon.png 1024 512 4000000
+png_runon $v/runon-1x1.png 1 1 4000000
+bmp_rle_runon $v/runon.bmp 1024 512 4000000
+# MPEG-2 layer II mono frames of silence at 64 kbit/s: 22050 Hz (417 bytes) and
+# 16000 Hz (576 bytes). On a 44100 or 48000 Hz device each frame outgrows the
+# player's buffer once converted.
+perl -e 'print(("\xff\xf5\x80\xc0" . "\0" x 413) x 300)' >$v/layer2-22k.mp3
+perl -e 'print(("\xff\xf5\x88\xc0" . "\0" x 572) x 300)' >$v/layer2-16k.mp3
 
 textures=(alumin1.jpg alumin2.jpg alumin3.jpg alumin4.jpg)
 img=data/images
 # name | how the fresh copy of data/ is spoiled | how the program is started | outcome
+# Every texture slot takes the same path: each fault once, the slots in turn.
+texture_faults=(
+    "missing|rm \$f|cannot load image"
+    "empty|: >\$f|cannot load image"
+    "noise|cp $v/noise \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "text|cp $v/text \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "a GIF|cp $v/texture.gif \$f|cannot load image: not a JPEG, PNG or BMP file"
+    "511 high|cp $v/short.jpg \$f|texture is 1024x511 pixels"
+    "1000 wide|cp $v/narrow.jpg \$f|texture is 1000x512 pixels"
+    "the sprite|cp $sprite \$f|texture is"
+    "a FIFO|rm \$f; mkfifo \$f|cannot load image: not a regular file but a FIFO"
+)
 cases=()
-for t in "${textures[@]}"; do
-    cases+=(
-        "$t missing|rm $img/$t|plain|fault $t cannot load image"
-        "$t empty|: >$img/$t|plain|fault $t cannot load image"
-        "$t noise|cp $v/noise $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t text|cp $v/text $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t a GIF|cp $v/texture.gif $img/$t|plain|fault $t cannot load image: not a JPEG, PNG or BMP file"
-        "$t 511 high|cp $v/short.jpg $img/$t|plain|fault $t texture is 1024x511 pixels"
-        "$t 1000 wide|cp $v/narrow.jpg $img/$t|plain|fault $t texture is 1000x512 pixels"
-        "$t the sprite|cp $sprite $img/$t|plain|fault $t texture is"
-        "$t a FIFO|rm $img/$t; mkfifo $img/$t|plain|fault $t cannot load image: not a regular file but a FIFO"
-    )
+for i in "${!texture_faults[@]}"; do
+    IFS='|' read -r fault spoil message <<<"${texture_faults[$i]}"
+    t=${textures[i % ${#textures[@]}]}
+    cases+=("$t $fault|f=$img/$t; $spoil|plain|fault $t $message")
 done
 cases+=(
     # Decodable textures in other forms: a cut JPEG decodes with grey rows in place
@@ -144,6 +172,12 @@ cases+=(
     "alumin3.jpg a directory|rm $img/alumin3.jpg; mkdir $img/alumin3.jpg|plain|fault alumin3.jpg cannot load image: not a regular file but a directory"
     "alumin4.jpg /dev/zero|ln -sf /dev/zero $img/alumin4.jpg|plain|fault alumin4.jpg cannot load image: not a regular file but a character device"
     "alumin1.jpg of 40 MB|truncate -s 40M $img/alumin1.jpg|plain|fault alumin1.jpg cannot load image: file of more than 33554432 bytes"
+    # Colour-mapped pictures in their palette's colours, 32-bit BMPs opaque.
+    "alumin2.jpg a 16-colour PNG|cp $v/indexed.png $img/alumin2.jpg|plain|runs"
+    "alumin1.jpg a 32-bit BMP (B G R 0)|cp $v/texture32.bmp $img/alumin1.jpg|plain|runs"
+    "alumin4.jpg CMYK with its Adobe marker after the scan|cp $v/cmyk-late.jpg $img/alumin4.jpg|plain|fault alumin4.jpg cannot load image: four-channel JPEG without an Adobe marker"
+    "alumin3.jpg a PNG whose image data runs on (4 MB)|cp $v/runon.png $img/alumin3.jpg|plain|fault alumin3.jpg cannot load image: PNG file of 3999993 bytes of image data, more than the 2359902 its 1024x512 pixels can need"
+    "alumin2.jpg an RLE8 BMP whose runs go on (4 MB)|cp $v/runon.bmp $img/alumin2.jpg|plain|fault alumin2.jpg cannot load image: BMP file whose run-length data writes more than the 524800 pixels"
     "the costliest textures under a 120 MB memory limit|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done|memory-limited|faults"
     "the largest textures and music within the caps|for t in ${textures[*]}; do cp $v/big.jpg $img/\$t; done; cp $v/long.mp3 data/music/hollowmere2.mp3|plain|runs"
 
@@ -155,13 +189,22 @@ cases+=(
     "sprite 245 wide|cp $v/wide.png $img/tumblewisp2.png|plain|fault tumblewisp2.png sprite is 245x218 pixels"
     "sprite 219 high|cp $v/tall.png $img/tumblewisp2.png|plain|fault tumblewisp2.png sprite is 244x219 pixels"
     "sprite a texture|cp $texture $img/tumblewisp2.png|plain|fault tumblewisp2.png sprite is 1024x512 pixels"
-    # A JPEG sprite has no alpha: it draws as an opaque box. A paletted or grey one
-    # follows the grey rule, its level doubling as alpha (black is transparent).
+    # A JPEG sprite has no alpha: it draws as an opaque box. A paletted one draws in
+    # its palette's colours with their alphas; a grey one follows the grey rule,
+    # its level doubling as alpha (black is transparent).
     "sprite a JPEG|cp $v/sprite.jpg $img/tumblewisp2.png|plain|runs"
     "sprite paletted|cp $v/sprite8.png $img/tumblewisp2.png|plain|runs"
     "sprite 16-bit|cp $v/sprite16.png $img/tumblewisp2.png|plain|runs"
     "sprite grey with alpha|cp $v/spritegrey.png $img/tumblewisp2.png|plain|runs"
     "sprite 8-bit grey|cp $v/spritegrey8.png $img/tumblewisp2.png|plain|runs"
+    "sprite paletted with translucent entries|cp $v/sprite-translucent8.png $img/tumblewisp2.png|plain|runs"
+    "sprite a 32-bit BMP (B G R 0)|cp $v/sprite32.bmp $img/tumblewisp2.png|plain|runs"
+    "sprite a 32-bit BMP of bit fields in a 40-byte header|cp $v/sprite32-fields.bmp $img/tumblewisp2.png|plain|runs"
+    "sprite a BMP of PNG compression|cp $v/sprite-png.bmp $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: BMP file of PNG compression, which is not decoded"
+    "sprite a BMP of unknown compression|cp $v/sprite-unknown.bmp $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: BMP file of unknown compression 9"
+    "sprite with tRNS after its image data|cp $v/trns-late.png $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: damaged PNG file: chunk"
+    "sprite with a second tRNS|cp $v/trns-twice.png $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: damaged PNG file: chunk"
+    "sprite a 1x1 PNG whose image data runs on (4 MB)|cp $v/runon-1x1.png $img/tumblewisp2.png|plain|fault tumblewisp2.png cannot load image: PNG file of 3999993 bytes of image data, more than the 35"
     "sprite RGB colour key|cp $v/key24.png $img/tumblewisp2.png|plain|runs"
     "sprite 16-bit RGB colour key|cp $v/key48.png $img/tumblewisp2.png|plain|runs"
     "sprite grey colour key|cp $v/keygrey8.png $img/tumblewisp2.png|plain|runs"
@@ -190,6 +233,14 @@ cases+=(
     "music a FIFO|rm data/music/hollowmere2.mp3; mkfifo data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: not a regular file but a FIFO"
     "music an 8 kHz MPEG-2.5 stream|for _ in \$(seq 300); do head -c 72 $v/joined8k.mp3; done >data/music/hollowmere2.mp3|plain|runs no sound: ./data/music/hollowmere2.mp3: MPEG-2.5 audio (8000 Hz)"
     "music of 40 MB|truncate -s 40M data/music/hollowmere2.mp3|plain|runs no sound: cannot load ./data/music/hollowmere2.mp3: file of more than 33554432 bytes"
+    # The device the player really got: ours converts for 44.1 and 48 kHz within
+    # the player's buffer, mono layer II at 22050 or 16000 Hz does not.
+    "music on a 48000 Hz device|:|device-48000|runs"
+    "music on a 44100 Hz device|:|device-44100|runs"
+    "music layer II mono 22050 Hz on a 48000 Hz device|cp $v/layer2-22k.mp3 data/music/hollowmere2.mp3|device-48000|runs no sound: ./data/music/hollowmere2.mp3: each frame of MPEG-2 layer II, mono, 22050 Hz takes 10032 bytes to convert for the 48000 Hz stereo device"
+    "music layer II mono 22050 Hz on a 44100 Hz device|cp $v/layer2-22k.mp3 data/music/hollowmere2.mp3|device-44100|runs no sound: ./data/music/hollowmere2.mp3: each frame of MPEG-2 layer II, mono, 22050 Hz takes 9216 bytes"
+    "music layer II mono 16000 Hz on a 48000 Hz device|cp $v/layer2-16k.mp3 data/music/hollowmere2.mp3|device-48000|runs no sound: ./data/music/hollowmere2.mp3: each frame of MPEG-2 layer II, mono, 16000 Hz takes"
+    "music layer II mono 22050 Hz on the device asked for|cp $v/layer2-22k.mp3 data/music/hollowmere2.mp3|plain|runs"
 
     "no display|:|no-display|novideo"
     "no sound device|:|no-audio|runs no sound: cannot open the audio device"
@@ -201,6 +252,11 @@ cases+=(
     "standard error closed, bad sprite|rm $img/tumblewisp2.png|stderr-closed|fault"
     "report reader gone|:|reader-gone|runs"
     "SIGINT while running|:|sigint|runs"
+    "SIGHUP while running (a closed terminal)|:|sighup|runs"
+    "SIGALRM from elsewhere while running|:|sigalrm|runs"
+    # The drawing thread count from the environment: a bad one is named and ignored.
+    "ORVANE_THREADS not a number|:|threads-two|runs ORVANE_THREADS=\"two\" ignored: not a positive whole number"
+    "ORVANE_THREADS of 1|:|threads-one|runs"
     "SIGTERM while loading large textures|for t in ${textures[*]}; do cp $v/tall.jpg $img/\$t; done|signal-loading|runs"
 )
 
@@ -215,7 +271,15 @@ start() {
     local headless=(env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
     local timed=(/usr/bin/time -f '%M' -o stats.txt "$program")
     case $1 in
-    plain | sigint | signal-loading) "${headless[@]}" "${timed[@]}" >out.txt 2>err.txt & ;;
+    plain | sig* | signal-loading) "${headless[@]}" "${timed[@]}" >out.txt 2>err.txt & ;;
+    device-*)
+        # The preload library wants to come after a sanitizer's runtime.
+        "${headless[@]}" ORVANE_SDL_AUDIO_RATE="${1#device-}" \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            /usr/bin/time -f '%M' -o stats.txt env LD_PRELOAD="$recorder" "$program" >out.txt 2>err.txt &
+        ;;
+    threads-two) "${headless[@]}" ORVANE_THREADS=two "${timed[@]}" >out.txt 2>err.txt & ;;
+    threads-one) "${headless[@]}" ORVANE_THREADS=1 "${timed[@]}" >out.txt 2>err.txt & ;;
     memory-limited) (ulimit -v 120000 && exec "${headless[@]}" "${timed[@]}") >out.txt 2>err.txt & ;;
     no-display) env -u DISPLAY SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "${timed[@]}" >out.txt 2>err.txt & ;;
     no-audio) env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver "${timed[@]}" >out.txt 2>err.txt & ;;
@@ -269,7 +333,12 @@ for entry in "${cases[@]}"; do
         fi
         [ -n "$PID" ] && kill -0 "$PID" 2>/dev/null || fail "$name: ended by itself: $(cat err.txt)"
         stopped=$(now_ms)
-        if [ "$how" = sigint ]; then kill -INT "$PID"; else kill -TERM "$PID"; fi
+        case $how in
+        sigint) kill -INT "$PID" ;;
+        sighup) kill -HUP "$PID" ;;
+        sigalrm) kill -ALRM "$PID" ;;
+        *) kill -TERM "$PID" ;;
+        esac
     fi
     wait_for_exit "$TIMER" 30
     ended=$(now_ms)
@@ -285,7 +354,7 @@ for entry in "${cases[@]}"; do
     if [ -n "$measure_memory" ]; then
         [ "$peak" -lt $((256 * 1024)) ] || fail "$name: peak memory $((peak / 1024)) MB"
     fi
-    ours=$(grep -E '^(\./data/|no sound:|cannot )' err.txt || true)
+    ours=$(grep -E '^(\./data/|no sound:|cannot |ORVANE_THREADS)' err.txt || true)
     count=$(printf '%s' "$ours" | grep -c . || true)
     ! grep -qE 'Sanitizer|runtime error' err.txt || fail "$name: sanitizer report: $(cat err.txt)"
     case $kind in

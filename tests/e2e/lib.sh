@@ -1,10 +1,7 @@
 # Shared helpers for the end-to-end tests: a private virtual X display, a copy of
 # the media to run in, and checks that fail with one clear line.
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../support/check.sh"
 
 # A scratch folder removed on exit, with the given media folder copied in as data/.
 make_workdir() {
@@ -144,4 +141,83 @@ play 0"
     reported=$(tail -n +2 "$out" | awk '{ sum += $1 } END { print sum + 0 }')
     [ "$reported" -le "$frames" ] || fail "$reported frames reported, but only $frames flipped"
     FLIPS=$frames
+}
+
+# Media fixtures the image checks must see through, written with Perl's core
+# Compress::Zlib (for the chunks' CRCs).
+
+# png_runon OUT WIDTH HEIGHT BYTES: a PNG of WIDTHxHEIGHT transparent black RGBA
+# pixels whose zlib stream, in IDAT chunks of 1 MiB with valid CRCs, runs on to
+# BYTES bytes: after the rows, copies of 258 bytes at 13 bits each, so libpng,
+# which inflates the stream to its end, would make about 160 times BYTES bytes.
+png_runon() {
+    perl -MCompress::Zlib -e '
+        my ($out, $w, $h, $bytes) = @ARGV;
+        my $z = "\x78\x01" . pack("H*", "631805") . pack("H*", "a360148c8251300a46c1281805") x int(($bytes - 10) / 13)
+              . "\0" x 5;
+        sub chunk { my ($t, $d) = @_; pack("N", length $d) . $t . $d . pack("N", crc32($t . $d)) }
+        my $png = "\x89PNG\r\n\x1a\n" . chunk("IHDR", pack("NNCCCCC", $w, $h, 8, 6, 0, 0, 0));
+        $png .= chunk("IDAT", substr($z, $_ << 20, 1 << 20)) for 0 .. (length($z) - 1) >> 20;
+        open my $o, ">:raw", $out or die "$out: $!"; print $o $png, chunk("IEND", "");
+    ' "$@"
+}
+
+# png_move_chunk IN OUT TYPE WHERE: IN with its first TYPE chunk moved to just
+# before IEND (WHERE "end") or repeated right after itself (WHERE "twice").
+png_move_chunk() {
+    perl -MCompress::Zlib -e '
+        my ($in, $out, $type, $where) = @ARGV;
+        open my $f, "<:raw", $in or die "$in: $!"; local $/; my $png = <$f>;
+        my ($at, $moved) = (8, undef);
+        while ($at < length $png) {
+            my ($len, $t) = unpack("N a4", substr($png, $at, 8));
+            if ($t eq $type) { $moved = substr($png, $at, 12 + $len); last }
+            $at += 12 + $len;
+        }
+        defined $moved or die "$in has no $type chunk";
+        if ($where eq "twice") { substr($png, $at, 0) = $moved }
+        else { substr($png, $at, length $moved) = ""; substr($png, length($png) - 12, 0) = $moved }
+        open my $o, ">:raw", $out or die "$out: $!"; print $o $png;
+    ' "$@"
+}
+
+# bmp_from_rgb OUT WIDTH HEIGHT BITS COMPRESSION INFO_SIZE [MASK...] < RGB: a BMP of
+# the RGB bytes given (rows top-down) as 24-bit B G R or 32-bit B G R 0 pixels,
+# its masks inside an info header larger than 40 bytes, or after a 40-byte one.
+bmp_from_rgb() {
+    perl -e '
+        my ($out, $w, $h, $bits, $comp, $info, @masks) = @ARGV;
+        @masks = map { /^0x/i ? hex : $_ } @masks;
+        local $/; my $rgb = <STDIN>; my $px = "";
+        for my $y (reverse 0 .. $h - 1) {
+            my $row = "";
+            for my $x (0 .. $w - 1) {
+                my ($r, $g, $b) = unpack("C3", substr($rgb, 3 * ($y * $w + $x), 3));
+                $row .= pack("C3", $b, $g, $r) . ($bits == 32 ? "\0" : "");
+            }
+            $px .= $row . "\0" x ((4 - length($row) % 4) % 4);
+        }
+        my $inside = $info > 40 ? pack("V*", @masks) . "\0" x ($info - 40 - 4 * @masks) : "";
+        my $after = $info > 40 ? "" : pack("V*", @masks);
+        my $offset = 14 + $info + length $after;
+        open my $o, ">:raw", $out or die "$out: $!";
+        print $o pack("a2 V v v V", "BM", $offset + length $px, 0, 0, $offset),
+            pack("V l l v v V V l l V V", $info, $w, $h, 1, $bits, $comp, length $px, 2835, 2835, 0, 0),
+            $inside, $after, $px;
+    ' "$@"
+}
+
+# bmp_rle_runon OUT WIDTH HEIGHT BYTES: an RLE8 BMP of WIDTHxHEIGHT whose data is
+# BYTES bytes of runs of 255 pixels with no end: SDL_image's decoder drops each
+# pixel past the picture one at a time.
+bmp_rle_runon() {
+    perl -e '
+        my ($out, $w, $h, $bytes) = @ARGV;
+        my $palette = pack("C4", 0, 0, 255, 0) x 256;
+        my $data = "\xff\x01" x int($bytes / 2);
+        my $offset = 14 + 40 + length $palette;
+        open my $o, ">:raw", $out or die "$out: $!";
+        print $o pack("a2 V v v V", "BM", $offset + length $data, 0, 0, $offset),
+            pack("V l l v v V V l l V V", 40, $w, $h, 1, 8, 1, length $data, 2835, 2835, 256, 0), $palette, $data;
+    ' "$@"
 }

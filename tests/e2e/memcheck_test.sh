@@ -5,16 +5,21 @@
 # lost (definitely or indirectly). Memory that lives until the process ends by
 # design (the Screen, the images, SDL's own state) is "still reachable" and not a
 # leak. tests/valgrind.supp lists what SDL and its libraries are allowed.
-# Usage: memcheck_test.sh PROGRAM DATA_DIR SUPPRESSIONS
+# With RECORDER (tests/support/sdl_recorder.cpp's library) and RATE, the audio
+# device runs at RATE whatever the program asked for, so the music player
+# converts every frame for it: no write may leave its buffer.
+# Usage: memcheck_test.sh PROGRAM DATA_DIR SUPPRESSIONS [RECORDER RATE]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-program=$1 data=$2 suppressions=$3
+program=$1 data=$2 suppressions=$3 recorder=${4:+$(realpath "$4")} rate=${5:-}
 command -v valgrind >/dev/null || fail "valgrind is not installed (Debian package valgrind)"
 
 make_workdir "$data"
 cd "$WORKDIR"
 start=$SECONDS
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+device=()
+[ -z "$recorder" ] || device=(LD_PRELOAD="$recorder" ORVANE_SDL_AUDIO_RATE="$rate")
+env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "${device[@]}" \
     valgrind --tool=memcheck --error-exitcode=99 --track-origins=yes --num-callers=30 \
     --leak-check=full --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
     --suppressions="$suppressions" --log-file=memcheck.log "$program" >out.txt 2>err.txt &
@@ -25,4 +30,5 @@ frames=$(tail -n +2 out.txt | awk '{ sum += $1 } END { print sum + 0 }')
 summary=$(grep -E 'ERROR SUMMARY|definitely lost|indirectly lost' memcheck.log | sed 's/^==[0-9]*== *//')
 [ "$STATUS" = 0 ] || fail "status $STATUS (99: memcheck found errors): $(grep -A 30 -m 1 -E '^==[0-9]+== [A-Z]' memcheck.log | head -n 40)"
 [ "$frames" -ge 100 ] || fail "only $frames frames in $((SECONDS - start)) s"
+! grep -q '^no sound:' err.txt || fail "the music did not play: $(grep '^no sound:' err.txt)"
 echo "PASS: $frames frames in $((SECONDS - start)) s under memcheck; ${summary//$'\n'/; }"

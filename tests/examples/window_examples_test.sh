@@ -8,8 +8,7 @@ set -u
 name=$1 program=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+. "$(dirname "$0")/../support/check.sh"
 
 # Runs the program with ARGS; sets status, and out and err to what it printed.
 run() {
@@ -24,7 +23,7 @@ expect_refusal() { # STATUS PATTERN ARGS...
     shift 2
     run "$@"
     if [ "$status" != "$want" ] || [ "$(wc -l <<<"$err")" != 1 ] || ! grep -qE "$pattern" <<<"$err"; then
-        fail "$name $* exited $status (not $want), printing: $err"
+        note_fault "$name $* exited $status (not $want), printing: $err"
     else
         echo "ok: $name $* refused: $err"
     fi
@@ -37,9 +36,9 @@ plasma)
     run --frames 30
     elapsed=$(sed -n 's/^plasma: 30 frames, one every 20 ms: the first to the last in \([0-9]*\) ms$/\1/p' <<<"$out")
     if [ "$status" != 0 ] || [ -z "$elapsed" ]; then
-        fail "plasma --frames 30 exited $status, printing: $out $err"
+        note_fault "plasma --frames 30 exited $status, printing: $out $err"
     elif [ "$elapsed" -lt 580 ]; then
-        fail "plasma drew 30 frames in $elapsed ms, faster than the limiter's 20 ms a frame allows"
+        note_fault "plasma drew 30 frames in $elapsed ms, faster than the limiter's 20 ms a frame allows"
     else
         echo "ok: $out"
     fi
@@ -53,7 +52,7 @@ sprite_zoom)
     run "$png" --frames 30
     line="sprite_zoom: 30 frames of a ${width}x${height} sprite, shown at $((2 * width))x$((2 * height)) over a rotozoomer at 640x480"
     if [ "$status" != 0 ] || ! grep -qx "$line" <<<"$out"; then
-        fail "sprite_zoom $png --frames 30 exited $status, printing: $out $err"
+        note_fault "sprite_zoom $png --frames 30 exited $status, printing: $out $err"
     else
         echo "ok: $out"
     fi
@@ -66,8 +65,7 @@ sprite_zoom)
     expect_refusal 2 "^sprite_zoom: --frames wants a whole number" "$png" --frames 1x
     ;;
 *)
-    fail "no such example: $name"
+    note_fault "no such example: $name"
     ;;
 esac
-[ "$failures" = 0 ] || exit 1
-echo "PASS: $name"
+passed_if_no_fault "$name"

@@ -19,10 +19,7 @@ set -euo pipefail
 source_dir=$1 build_dir=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/check.sh"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 consumer_dir=$source_dir/examples/consumer
 warnings=(-Wall -Wextra -Werror)

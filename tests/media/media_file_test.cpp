@@ -58,6 +58,14 @@ TEST_F(MediaFileTest, RefusesWhatIsNoRegularFile)
         {dir.path / "absent", "No such file or directory"},
     };
     for (const auto& c : cases) {
+        // Emscripten's file system under node makes a plain file for mkfifo: no
+        // FIFO to refuse there.
+        if (c.path == fifo && !std::filesystem::is_fifo(fifo)) {
+#ifndef __EMSCRIPTEN__
+            ADD_FAILURE() << "mkfifo made no FIFO";
+#endif
+            continue;
+        }
         std::vector<std::uint8_t> bytes{1, 2, 3};
         EXPECT_EQ(read(c.path, bytes), c.error) << c.path;
         EXPECT_TRUE(bytes.empty()) << c.path;

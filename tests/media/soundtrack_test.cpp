@@ -173,4 +173,111 @@ TEST(Soundtrack, EveryPrefixIsReadSafelyAndPlaysOnlyWholeFrames)
     }
 }
 
+TEST(Soundtrack, TheStreamsFormIsKnownForThePlayer)
+{
+    struct Form {
+        const char* name;
+        Bytes bytes;
+        int version, layer, samples;
+    };
+    const Form forms[] = {
+        {"ours: MPEG-2 layer III", stream(3), 20, 3, 576},
+        {"MPEG-1 layer III",
+         [] {
+             Bytes b;
+             append(b, mpegFrame(3, 3, 9, 0, false, 0, 417), 3);
+             return b;
+         }(),
+         10, 3, 1152},
+        {"MPEG-2 layer II",
+         [] {
+             Bytes b;
+             append(b, mpegFrame(2, 2, 8, 0, false, 3, 417), 3);
+             return b;
+         }(),
+         20, 2, 1152},
+        {"MPEG-1 layer I",
+         [] {
+             Bytes b;
+             append(b, mpegFrame(3, 1, 12, 0, false, 0, 416), 3);
+             return b;
+         }(),
+         10, 1, 384},
+        {"MPEG-2.5 layer III",
+         [] {
+             Bytes b;
+             append(b, mpegFrame(0, 3, 1, 2, false, 3, 72), 3);
+             return b;
+         }(),
+         25, 3, 576},
+    };
+    for (const Form& f : forms) {
+        const SoundtrackCheck check = checkSoundtrack(f.bytes.data(), f.bytes.size());
+        ASSERT_EQ(check.error, "") << f.name;
+        EXPECT_EQ(check.version, f.version) << f.name;
+        EXPECT_EQ(check.layer, f.layer) << f.name;
+        EXPECT_EQ(check.samplesPerFrame, f.samples) << f.name;
+    }
+}
+
+// SDL's audio format codes (this layer's tests build without SDL).
+constexpr std::uint16_t kU8 = 0x0008, kS16Lsb = 0x8010, kF32Lsb = 0x8120;
+
+TEST(Soundtrack, StreamsThePlayerCannotConvertForTheDeviceAreRefused)
+{
+    Bytes layer2Mono22050, layer2Mono16000, layer2Stereo48000;
+    append(layer2Mono22050, mpegFrame(2, 2, 8, 0, false, 3, 417), 3);   // 144 * 64000 / 22050
+    append(layer2Mono16000, mpegFrame(2, 2, 8, 2, false, 3, 576), 3);   // 144 * 64000 / 16000
+    append(layer2Stereo48000, mpegFrame(3, 2, 8, 1, false, 0, 384), 3); // 144 * 128000 / 48000
+    const Bytes ours = stream(3);
+    struct DeviceCase {
+        const char* name;
+        const Bytes& bytes;
+        AudioDevice device;
+        const char* refusal; // start of the reason, "" when accepted
+    };
+    const DeviceCase cases[] = {
+        {"ours on the device asked for", ours, {22050, kS16Lsb, 2}, ""},
+        {"ours at 44100 Hz", ours, {44100, kS16Lsb, 2}, ""},
+        {"ours at 48000 Hz", ours, {48000, kS16Lsb, 2}, ""},
+        {"layer II mono 22050 Hz on the device asked for", layer2Mono22050, {22050, kS16Lsb, 2}, ""},
+        {"layer II mono 22050 Hz at 44100 Hz",
+         layer2Mono22050,
+         {44100, kS16Lsb, 2},
+         "each frame of MPEG-2 layer II, mono, 22050 Hz takes 9216 bytes to convert for the 44100 Hz stereo device, "
+         "more than the player's 8192"},
+        {"layer II mono 22050 Hz at 48000 Hz",
+         layer2Mono22050,
+         {48000, kS16Lsb, 2},
+         "each frame of MPEG-2 layer II, mono, 22050 Hz takes 10032 bytes"},
+        {"layer II mono 16000 Hz at 48000 Hz",
+         layer2Mono16000,
+         {48000, kS16Lsb, 2},
+         "each frame of MPEG-2 layer II, mono, 16000 Hz takes 13824 bytes"},
+        {"layer II mono 16000 Hz at 44100 Hz",
+         layer2Mono16000,
+         {44100, kS16Lsb, 2},
+         "each frame of MPEG-2 layer II, mono, 16000 Hz takes 12704 bytes"},
+        {"layer II stereo 48000 Hz at 44100 Hz", layer2Stereo48000, {44100, kS16Lsb, 2}, ""},
+        {"layer II stereo 48000 Hz on a 5.1 device",
+         layer2Stereo48000,
+         {48000, kS16Lsb, 6},
+         "each frame of MPEG-1 layer II, stereo, 48000 Hz takes 13824 bytes"},
+        {"ours on an 8-bit quadraphonic device",
+         ours,
+         {22050, kU8, 4},
+         "converting each frame of MPEG-2 layer III, stereo, 22050 Hz for the 22050 Hz 4-channel device writes"},
+        {"ours on a 32-bit float device", ours, {48000, kF32Lsb, 2}, "the 48000 Hz stereo audio device of format"},
+    };
+    for (const DeviceCase& c : cases) {
+        const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(check.error, "") << c.name;
+        const std::string error = checkSoundtrackDevice(check, c.device);
+        if (*c.refusal == '\0')
+            EXPECT_EQ(error, "") << c.name;
+        else
+            EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << c.name << ": " << error;
+    }
+}
+
 } // namespace

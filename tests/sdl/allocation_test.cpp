@@ -6,6 +6,7 @@
 #include <orvane/app/run_loop.h>
 #include <orvane/images/image_set.h>
 #include <orvane/images/scaled_blit.h>
+#include <orvane/video/drawing_threads.h>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,11 @@ TEST(Allocation, FramesOfTheFullSwarmAllocateNothing)
     Image pixelArt(40, 30);
     fillGradient(&pixelArt);
 
+    // The drawing threads start once, as the demo starts them, before any frame;
+    // handing a frame's bands to them must then allocate nothing either.
+    const int threads = setDrawingThreads(4);
+    startDrawingThreads();
+
     setFakeClock(29000, 3); // 53 sprites and more, the clock moving on
     const long before = gAllocations;
     for (int frame = 0; frame < 100; ++frame) {
@@ -101,6 +107,8 @@ TEST(Allocation, FramesOfTheFullSwarmAllocateNothing)
     }
     EXPECT_EQ(gAllocations - before, 0);
 
+    stopDrawingThreads();
+    setDrawingThreads(threads);
     gScaleMode = 3;
     for (auto& slot : gImages)
         slot.reset();

@@ -1,11 +1,15 @@
 #include <orvane/images/image_loader.h>
 
+#include <orvane/images/media_file.h>
+
 #include "tests/support/fixtures.h"
 #include "tests/support/media_writers.h"
 #include <orvane/images/png_file.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -178,7 +182,7 @@ TEST_F(LoadImageTest, BlueFirstBmpComesOutWithTheRightColours)
 
 // Forms SDL_image hands over with other colours than its surface format says:
 // colour keys (kept as a colour key, truncated for 16 bits, or for grey as a
-// grey+alpha pair labelled red and green) and a palette's one transparent entry.
+// grey+alpha pair labelled red and green); grey without a key keeps the 8-bit rule.
 struct KeyedCase {
     const char* name;
     fixtures::PngPicture picture;
@@ -205,14 +209,95 @@ TEST_F(LoadImageTest, ColourKeysBecomeAlphaZeroAndGreyStaysGrey)
         {"grey 2-bit key", {4, 1, 0, 2, {0, 1, 2, 3}, {{1}}, {}}, {0xFF000000, 0x00555555, 0xFFAAAAAA, 0xFFFFFFFF}},
         {"grey with alpha", {2, 1, 4, 8, {77, 0, 200, 255}, {}, {}}, {0x004D4D4D, 0xFFC8C8C8}},
         {"grey 16-bit with alpha", {1, 1, 4, 16, {0x8000, 0x4000}, {}, {}}, {0x40808080}},
-        // Indices keep the 8-bit rule; the one transparent entry gets alpha 0.
-        {"palette with one transparent entry",
-         {3, 1, 3, 8, {0, 1, 2}, {{255, 0, 255}}, {255, 0, 0, 0, 255, 0, 0, 0, 255}},
-         {0x00000000, 0x00010101, 0x02020202}},
+        {"grey 8-bit without a key", {2, 1, 0, 8, {77, 200}, {}, {}}, {0x4D4D4D4D, 0xC8C8C8C8}},
     };
     for (const KeyedCase& c : cases) {
         const auto path = dir.path / "keyed.png";
         fixtures::writePngFile(path, c.picture);
+        std::unique_ptr<Image> image = loadImage(path.c_str());
+        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
+        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
+        EXPECT_EQ(actual, c.expected) << c.name;
+    }
+}
+
+// Colour-mapped PNGs come out in their palette's colours with each entry's alpha
+// from tRNS, whichever form SDL_image hands them over in: indices with a colour
+// key for one fully transparent entry, indices alone, or RGBA it expanded them to
+// for partial transparency.
+TEST_F(LoadImageTest, PalettePngsComeOutInTheirColoursWithTheirAlphas)
+{
+    const std::vector<std::uint8_t> redGreenBlue = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    const KeyedCase cases[] = {
+        {"no transparency", {3, 1, 3, 8, {0, 1, 2}, {}, redGreenBlue}, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}},
+        {"one transparent entry",
+         {3, 1, 3, 8, {0, 1, 2}, {{255, 0, 255}}, redGreenBlue},
+         {0xFFFF0000, 0x0000FF00, 0xFF0000FF}},
+        {"a translucent entry and a shorter tRNS",
+         {3, 1, 3, 8, {2, 1, 0}, {{128, 0}}, redGreenBlue},
+         {0xFF0000FF, 0x0000FF00, 0x80FF0000}},
+        {"two transparent entries",
+         {3, 1, 3, 8, {0, 1, 2}, {{0, 0}}, redGreenBlue},
+         {0x00FF0000, 0x0000FF00, 0xFF0000FF}},
+        {"4-bit indices",
+         {5, 1, 3, 4, {0, 1, 2, 1, 0}, {{255, 0}}, redGreenBlue},
+         {0xFFFF0000, 0x0000FF00, 0xFF0000FF, 0x0000FF00, 0xFFFF0000}},
+        {"1-bit indices", {3, 1, 3, 1, {1, 0, 1}, {}, {10, 20, 30, 40, 50, 60}}, {0xFF28323C, 0xFF0A141E, 0xFF28323C}},
+    };
+    for (const KeyedCase& c : cases) {
+        const auto path = dir.path / "keyed.png";
+        fixtures::writePngFile(path, c.picture);
+        std::unique_ptr<Image> image = loadImage(path.c_str());
+        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
+        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
+        EXPECT_EQ(actual, c.expected) << c.name;
+    }
+}
+
+// BMPs by the channels their headers declare: a plain 32-bit file's fourth byte
+// is unused (SDL_image gives it as alpha), a 40-byte header with bit fields holds
+// three masks (SDL_image reads a fourth from the first pixel), and only a later
+// header's alpha mask makes alpha; palettes give their colours, opaque.
+TEST_F(LoadImageTest, BmpsComeOutInTheChannelsTheirHeadersDeclare)
+{
+    struct BmpCase {
+        const char* name;
+        fixtures::BmpPicture picture;
+        std::vector<Pixel> expected;
+    };
+    // Blue, then red: B G R 0 quads.
+    const std::vector<std::uint8_t> blueRed = {0xFF, 0, 0, 0, 0, 0, 0xFF, 0};
+    const BmpCase cases[] = {
+        {"32-bit B G R X, X 0",
+         {2, 1, 40, 32, 0, {}, {}, {}, {0x56, 0x34, 0x12, 0, 0xFF, 0, 0, 0}},
+         {0xFF123456, 0xFF0000FF}},
+        {"32-bit B G R X, X not 0", {1, 1, 40, 32, 0, {}, {}, {}, {0x56, 0x34, 0x12, 0x80}}, {0xFF123456}},
+        {"32-bit bit fields in a 40-byte header",
+         {2, 1, 40, 32, 3, {}, {0x00FF0000, 0x0000FF00, 0x000000FF}, {}, {0, 0, 0, 0xFF, 0x56, 0x34, 0x12, 0}},
+         {0xFF000000, 0xFF123456}},
+        {"32-bit bit fields R G B A in a version 5 header",
+         {1, 1, 124, 32, 3, {0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF}, {}, {}, {0x80, 0x56, 0x34, 0x12}},
+         {0x80123456}},
+        {"32-bit plain in a version 5 header",
+         {1, 1, 124, 32, 0, {0, 0, 0, 0xFF000000}, {}, {}, {1, 2, 3, 0}},
+         {0xFF030201}},
+        {"16-bit 5-5-5", {2, 1, 40, 16, 0, {}, {}, {}, {0x00, 0x7C, 0x1F, 0x00}}, {0xFFFF0000, 0xFF0000FF}},
+        {"16-bit bit fields 5-6-5",
+         {2, 1, 40, 16, 3, {}, {0xF800, 0x07E0, 0x001F}, {}, {0xE0, 0x07, 0x00, 0xF8}},
+         {0xFF00FF00, 0xFFFF0000}},
+        {"8-bit palette", {3, 1, 40, 8, 0, {}, {}, blueRed, {1, 0, 1, 0}}, {0xFFFF0000, 0xFF0000FF, 0xFFFF0000}},
+        {"4-bit palette", {3, 1, 40, 4, 0, {}, {}, blueRed, {0x10, 0x10, 0, 0}}, {0xFFFF0000, 0xFF0000FF, 0xFFFF0000}},
+        {"1-bit palette", {3, 1, 40, 1, 0, {}, {}, blueRed, {0x40, 0, 0, 0}}, {0xFF0000FF, 0xFFFF0000, 0xFF0000FF}},
+        {"RLE8",
+         {4, 1, 40, 8, 1, {}, {}, blueRed, {3, 1, 1, 0, 0, 1}},
+         {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF0000FF}},
+        {"RLE4", {3, 1, 40, 4, 2, {}, {}, blueRed, {3, 0x10, 0, 1}}, {0xFFFF0000, 0xFF0000FF, 0xFFFF0000}},
+    };
+    for (const BmpCase& c : cases) {
+        const auto path = dir.path / "layout.bmp";
+        fixtures::writeFile(path, fixtures::bmpBytes(c.picture));
         std::unique_ptr<Image> image = loadImage(path.c_str());
         ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
         ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
@@ -267,6 +352,31 @@ TEST_F(LoadImageTest, RefusesADeclaredSizeBeyondTheLimitBeforeDecoding)
     EXPECT_EQ(loadImage(path.c_str(), 4, 3), nullptr);
     EXPECT_NE(std::string(SDL_GetError()).find("5x3"), std::string::npos) << SDL_GetError();
     EXPECT_EQ(loadImage(path.c_str(), 5, 2), nullptr);
+}
+
+TEST_F(LoadImageTest, DecodingObeysAStopFlag)
+{
+    Image source(64, 48);
+    for (int i = 0; i < 64 * 48; ++i)
+        source.pixels[i] = 0xFF000000u | static_cast<Pixel>(i * 2654435761u >> 8);
+    const auto path = dir.path / "stoppable.png";
+    std::string error;
+    ASSERT_TRUE(savePng(source, path.c_str(), error)) << error;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(readMediaFile(path.c_str(), bytes, error)) << error;
+    ImageHeader header;
+    ASSERT_EQ(readImageHeader(bytes.data(), bytes.size(), header), "");
+
+    // Not raised, the flag changes nothing; raised, the decoder sees no bytes and
+    // no picture comes back, whatever it made of them.
+    volatile std::sig_atomic_t stop = 0;
+    std::unique_ptr<Image> image = decodeImage(bytes, header, &stop);
+    ASSERT_NE(image, nullptr) << SDL_GetError();
+    ASSERT_EQ(image->width * image->height, 64 * 48);
+    EXPECT_TRUE(std::equal(image->pixels, image->pixels + 64 * 48, source.pixels));
+    stop = SIGTERM;
+    EXPECT_EQ(decodeImage(bytes, header, &stop), nullptr);
+    EXPECT_EQ(std::string(SDL_GetError()), "stopped while decoding");
 }
 
 } // namespace

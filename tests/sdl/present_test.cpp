@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace orvane;
@@ -88,6 +89,49 @@ TEST_F(PresentTest, CopiesRowByRowIntoPaddedOrSmallerSurfaces)
     }
 }
 
+// A surface in another channel order (a browser's canvas keeps red, green, blue,
+// alpha bytes; another keeps alpha-free words with blue on top) gets each colour
+// at its masks and full alpha, at its pitch, clipped to the smaller size.
+TEST_F(PresentTest, MovesColoursToTheMasksOfOtherLayouts)
+{
+    struct Case {
+        std::uint32_t red, green, blue, alpha;
+        int surfaceWidth, surfaceHeight, pitchWords;
+    };
+    for (const Case c :
+         {Case{0xFF, 0xFF00, 0xFF0000, 0xFF000000, 6, 4, 6}, Case{0xFF, 0xFF00, 0xFF0000, 0xFF000000, 4, 3, 7},
+          Case{0xFF00, 0xFF0000, 0xFF000000, 0, 7, 5, 8}}) {
+        std::vector<Pixel> memory(static_cast<std::size_t>(c.pitchWords) * c.surfaceHeight + 8, 0xDEADBEEF);
+        SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(memory.data(), c.surfaceWidth, c.surfaceHeight, 32,
+                                                        c.pitchWords * 4, c.red, c.green, c.blue, c.alpha);
+        ASSERT_NE(surface, nullptr);
+        gVideoSurface = surface;
+        Screen screen(6, 4, 1, 32);
+        for (int i = 0; i < 24; ++i)
+            screen.page()[i] = 0x01020304u * static_cast<Pixel>(i + 1) ^ (i % 2 ? 0xFF000000u : 0u);
+        present(screen);
+        for (int y = 0; y < c.surfaceHeight; ++y)
+            for (int x = 0; x < c.pitchWords; ++x) {
+                Pixel expected = 0xDEADBEEF;
+                if (x < std::min(6, c.surfaceWidth) && y < 4) {
+                    const Pixel p = screen.page()[y * 6 + x];
+                    const std::uint8_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+                    std::uint8_t bytes[4]; // as the surface holds them, lowest first
+                    if (c.red == 0xFF)
+                        bytes[0] = r, bytes[1] = g, bytes[2] = b, bytes[3] = 0xFF;
+                    else
+                        bytes[0] = 0, bytes[1] = r, bytes[2] = g, bytes[3] = b;
+                    expected = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<Pixel>(bytes[3]) << 24;
+                }
+                ASSERT_EQ(memory[static_cast<std::size_t>(y) * c.pitchWords + x], expected)
+                    << "red mask " << std::hex << c.red << std::dec << ", surface " << c.surfaceWidth << "x"
+                    << c.surfaceHeight << " at (" << x << ", " << y << ")";
+            }
+        EXPECT_EQ(memory.back(), 0xDEADBEEF);
+        SDL_FreeSurface(surface);
+    }
+}
+
 TEST(Present, WithoutAVideoSurfaceDoesNothing)
 {
     SDL_Surface* previous = gVideoSurface;
@@ -96,6 +140,50 @@ TEST(Present, WithoutAVideoSurfaceDoesNothing)
     screen.flip();
     EXPECT_EQ(screen.currentPage, 1);
     gVideoSurface = previous;
+}
+
+// SDL frees the video surface in SDL_Quit and may replace it in a new video mode:
+// a Screen outliving it never touches it (the memcheck run of this test shows no
+// read), says so, and works again once createScreen has been called anew.
+TEST(ScreenLifetime, APageIsNeverPresentedOnASurfaceSdlHasFreed)
+{
+    SDL_Surface* previous = gVideoSurface;
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Screen* screen = createScreen(64, 48, 2, 32, false);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    EXPECT_TRUE(present(*screen));
+    SDL_Quit();
+    EXPECT_FALSE(present(*screen));
+    EXPECT_NE(std::string(SDL_GetError()).find("video surface is gone"), std::string::npos) << SDL_GetError();
+    EXPECT_EQ(gVideoSurface, nullptr);
+    screen->flip(); // drops the frame, still turns the page
+    EXPECT_EQ(screen->currentPage, 1);
+
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    EXPECT_FALSE(present(*screen)) << "a new SDL session does not bring the old surface back";
+    Screen* again = createScreen(64, 48, 2, 32, false);
+    ASSERT_NE(again, nullptr) << SDL_GetError();
+    EXPECT_TRUE(present(*screen));
+    delete again;
+    delete screen;
+    SDL_Quit();
+    gVideoSurface = previous;
+}
+
+TEST_F(PresentTest, CreateScreenTakesTheProgramsCaptionAndRefusesOtherDepths)
+{
+    Screen* screen = createScreen(64, 48, 2, 32, false, "My Game");
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    char* title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    EXPECT_STREQ(title, "My Game");
+    delete screen;
+    for (const int bits : {0, 8, 16, 24, 64, -32}) {
+        SDL_Surface* before = gVideoSurface;
+        EXPECT_EQ(createScreen(64, 48, 2, bits, false), nullptr) << bits << " bits";
+        EXPECT_NE(std::string(SDL_GetError()).find("32-bit"), std::string::npos) << SDL_GetError();
+        EXPECT_EQ(gVideoSurface, before) << "nothing changed for " << bits << " bits";
+    }
 }
 
 } // namespace

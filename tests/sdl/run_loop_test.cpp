@@ -281,6 +281,36 @@ TEST_F(RunDemoTest, PresentsEachFrameItDraws)
     EXPECT_EQ(shown[1023] & 0xFFFFFF, fixtures::textureColour(2) & 0xFFFFFF);
 }
 
+// A page runs the loop one pass per callback: the same frames as runDemo, each
+// pass reporting whether it ran one, and none once the quit flag is set.
+TEST_F(RunDemoTest, FrameByFrameRunsTheSamePassesAsTheLoop)
+{
+    ASSERT_NE(screen, nullptr);
+    fixtures::writeImageSet(dir.path);
+    fixtures::ScopedChdir inside(dir.path);
+    gFakeClock.source = [] { return 100 + static_cast<std::uint32_t>(gFrameCount) * 7250; };
+    testing::internal::CaptureStdout();
+    DemoRun demoRun;
+    ASSERT_TRUE(startDemo(demoRun));
+    EXPECT_EQ(demoRun.start, 100u);
+    int passes = 0;
+    while (runDemoFrame(*screen, demoRun))
+        ++passes;
+    EXPECT_FALSE(runDemoFrame(*screen, demoRun));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(passes, 6); // as FramePassingTheLimitIsDrawnAndIsTheLast
+    EXPECT_EQ(gFrameCount, 6);
+
+    // A quit requested between two passes (a page's close request) ends the next.
+    resetRunState();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(runDemoFrame(*screen, demoRun));
+    requestQuit();
+    EXPECT_FALSE(runDemoFrame(*screen, demoRun));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(gFrameCount, 1);
+}
+
 TEST_F(RunDemoTest, QuitBeforeStartingLoadsButDrawsNothing)
 {
     ASSERT_NE(screen, nullptr);

@@ -11,10 +11,7 @@
 # Usage: subproject_test.sh add_subdirectory|fetchcontent SOURCE_DIR WORK_DIR
 set -euo pipefail
 way=$1 source_dir=$2 work=$3
-fail() {
-    echo "FAIL ($way): $*" >&2
-    exit 1
-}
+. "$(dirname "$0")/../support/check.sh"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 rm -rf "$work"
 mkdir -p "$work"

@@ -99,4 +99,12 @@ void writeCmykJpeg(const std::filesystem::path& path, int width, int height, con
     std::fclose(file);
 }
 
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+    std::fclose(file);
+}
+
 } // namespace fixtures

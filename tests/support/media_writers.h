@@ -24,6 +24,25 @@ struct PngPicture {
 };
 void writePngFile(const std::filesystem::path& path, const PngPicture& picture);
 
+// A BMP file's bytes (bmp_file.cpp, no library needed): the 14-byte file header, an info header of infoSize bytes
+// (12: the old core one, else the Windows one, its first 40 bytes filled in and
+// the rest from extra, which holds a larger header's masks), then after40 (the
+// masks of a 40-byte header with bit fields), the palette (B G R 0 quads, or
+// B G R triples for the core header) and data, the pixel rows bottom-up and
+// padded to 4 bytes, or the run-length data; the pixels' offset points at data.
+struct BmpPicture {
+    int width = 1, height = 1;
+    int infoSize = 40;
+    int bitCount = 24;
+    std::uint32_t compression = 0;
+    std::vector<std::uint32_t> extra;
+    std::vector<std::uint32_t> after40;
+    std::vector<std::uint8_t> palette;
+    std::vector<std::uint8_t> data;
+};
+std::vector<std::uint8_t> bmpBytes(const BmpPicture& picture);
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
 // A 4-channel JPEG as Adobe software writes it: inverted inks (255 is no ink) in
 // an Adobe marker's transform, YCCK when ycck, else plain CMYK; every pixel the
 // same four bytes, at full quality.

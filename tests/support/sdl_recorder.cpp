@@ -18,11 +18,20 @@
 //   flip                            SDL_Flip
 //   halt / free / close-audio / quit    Mix_HaltMusic, Mix_FreeMusic, Mix_CloseAudio, SDL_Quit
 //
+// With ORVANE_SDL_AUDIO_RATE set to a number of samples a second, every
+// SDL_OpenAudio (SDL_mixer's among them) asks the driver for that rate whatever
+// its caller asked, as a sound card that runs only at its own rate gives it: with
+// SDL's dummy driver, the device then runs at that rate.
+//
 // With ORVANE_SDL_SNAPSHOT set to a path, the first SDL_Flip made once SDL_GetTicks
 // has reached ORVANE_SDL_SNAPSHOT_MS (default 3500) writes the surface it showed to
 // that path as a binary PPM (the low 24 bits of each pixel, by the surface's masks),
 // then holds the program until PATH.done exists (at most 20 s), so that a test can
 // take a screenshot of exactly that frame.
+//
+// With ORVANE_SDL_TICKS set to a number of milliseconds, SDL_GetTicks returns that
+// number to the program (not to the libraries): its clock stands still, and every
+// frame it draws is the frame of that time, for comparison with another build's.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -164,6 +173,15 @@ int SDL_Init(Uint32 flags)
     return real<int (*)(Uint32)>("SDL_Init")(flags);
 }
 
+Uint32 SDL_GetTicks(void)
+{
+    static auto next = real<Uint32 (*)()>("SDL_GetTicks");
+    static const char* fixed = std::getenv("ORVANE_SDL_TICKS");
+    if (fixed && fromProgram(CALLER))
+        return static_cast<Uint32>(std::strtoul(fixed, nullptr, 10));
+    return next();
+}
+
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     record(CALLER, "video %d %d %d 0x%X", width, height, bpp, flags);
@@ -204,6 +222,14 @@ void SDL_Quit(void)
 {
     record(CALLER, "quit");
     real<void (*)()>("SDL_Quit")();
+}
+
+int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
+{
+    const char* rate = std::getenv("ORVANE_SDL_AUDIO_RATE");
+    if (rate && desired)
+        desired->freq = std::atoi(rate);
+    return real<int (*)(SDL_AudioSpec*, SDL_AudioSpec*)>("SDL_OpenAudio")(desired, obtained);
 }
 
 int Mix_OpenAudio(int frequency, Uint16 format, int channels, int chunkSize)

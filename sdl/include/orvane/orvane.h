@@ -19,5 +19,6 @@
 #include <orvane/version.h>
 #include <orvane/video/clock.h>
 #include <orvane/video/cpu.h>
+#include <orvane/video/drawing_threads.h>
 #include <orvane/video/present.h>
 #include <orvane/video/screen.h>

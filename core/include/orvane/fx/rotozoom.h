@@ -45,9 +45,11 @@ ORVANE_API bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std
 // Returns false, and leaves the page untouched, when the texture is not 1024
 // pixels wide and at least 512 high (or has no pixels), or when the steps cannot
 // be formed (see rotozoomSteps); true otherwise, a page of no pixels included.
-// Runs the widest fast path that activeCpuLevel() allows; every path writes the
-// same page, bit for bit. It is drawRotozoomView of the whole page with the view
-// {-1, -1, originX, originY, angle / 53.6, zoom} and the texture's top 512 rows.
+// Runs the widest fast path that activeCpuLevel() allows, on bands of rows shared
+// among drawingThreads() (<orvane/video/drawing_threads.h>); every path and every
+// thread count writes the same page, bit for bit. It is drawRotozoomView of the
+// whole page with the view {-1, -1, originX, originY, angle / 53.6, zoom} and the
+// texture's top 512 rows.
 ORVANE_API bool drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
                              Screen& screen);
 

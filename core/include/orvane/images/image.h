@@ -19,7 +19,7 @@ struct ORVANE_API Image {
 
     Image() = default;
     // Allocates width x height words, left uninitialised (none when either is 0).
-    // Throws std::length_error for a negative size, std::bad_alloc when the
+    // Throws std::invalid_argument for a negative size (as Screen does), std::bad_alloc when the
     // memory cannot be had; it never makes a shorter allocation than asked.
     Image(int width, int height);
     ~Image();
@@ -34,7 +34,7 @@ struct ORVANE_API Image {
 
 // A new image of the same size holding the same words, with a store of its own.
 // An empty image (width or height 0) copies to an empty image of the same size.
-// Throws std::length_error when width or height is negative, std::invalid_argument
+// Throws std::invalid_argument when width or height is negative or
 // when width and height are positive but pixels is null (a hand-made record that
 // claims pixels it does not have), std::bad_alloc when the memory cannot be had.
 ORVANE_API Image copyImage(const Image& image);

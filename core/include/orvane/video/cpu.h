@@ -8,15 +8,16 @@
 namespace orvane {
 
 // Each processor family orders its own levels: on x86 scalar < sse2 < avx2 <
-// avx512, on 64-bit ARM scalar < neon. Levels compare by that order alone (never
-// by their values here); a level of the other family is never detected, never
-// runs, and as a cap caps nothing.
+// avx512, on 64-bit ARM scalar < neon, in WebAssembly scalar < simd128. Levels
+// compare by that order alone (never by their values here); a level of another
+// family is never detected, never runs, and as a cap caps nothing.
 enum class CpuLevel {
-    scalar, // the plain C++ routines only
-    sse2,   // the x86-64 baseline
-    avx2,   // with AVX2 (and the FMA-free parts of AVX it implies)
-    avx512, // with AVX-512 F, BW, DQ and VL
-    neon,   // 64-bit ARM: Advanced SIMD, which every such processor has
+    scalar,  // the plain C++ routines only
+    sse2,    // the x86-64 baseline
+    avx2,    // with AVX2 (and the FMA-free parts of AVX it implies)
+    avx512,  // with AVX-512 F, BW, DQ and VL
+    neon,    // 64-bit ARM: Advanced SIMD, which every such processor has
+    simd128, // WebAssembly: 128-bit SIMD, when the build was made with it
 };
 
 // The widest level this processor supports, capped at the widest this build
@@ -40,7 +41,8 @@ ORVANE_API std::optional<CpuLevel> setCpuLevelLimit(std::optional<CpuLevel> limi
 // The level the drawing routines use now: cpuLevel() under the current cap.
 ORVANE_API CpuLevel activeCpuLevel();
 
-// A readable name for a level: "scalar", "sse2", "avx2", "avx512" or "neon".
+// A readable name for a level: "scalar", "sse2", "avx2", "avx512", "neon" or
+// "simd128".
 ORVANE_API const char* cpuLevelName(CpuLevel level);
 
 } // namespace orvane

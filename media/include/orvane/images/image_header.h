@@ -18,6 +18,11 @@ constexpr std::size_t kPngCompressedMetadataMaxBytes = 16 * 1024;
 // Scans of one JPEG file: every scan makes the decoder pass over the whole image,
 // and a file within the size cap could hold millions. Encoders write about ten.
 constexpr int kJpegMaxScans = 64;
+// A BMP's run-length data may make the decoder write at most its pixels and one
+// more a row (a 4-bit run may pad a row of odd width), and hold at most this
+// many bytes a pixel: beyond, its runs would keep the decoder going long after
+// the picture is full.
+constexpr int kBmpRleMaxBytesPerPixel = 4;
 
 enum class ImageFormat { kUnknown, kJpeg, kPng, kBmp };
 
@@ -36,13 +41,33 @@ struct ImageHeader {
     // Adobe marker's colour transform (0 none/CMYK, 1 YCbCr, 2 YCCK), -1 without one.
     int jpegComponents = 0;
     int jpegAdobeTransform = -1;
+    // PNG of colour type 3: the palette entries the decoder keeps (PLTE's, at most
+    // 2^depth) and each entry's alpha from the tRNS chunk (255 for an entry it
+    // does not list, and for all without one).
+    int pngPaletteEntries = 0;
+    std::uint8_t pngPaletteAlpha[256] = {};
+    // BMP: bits per pixel (1, 4, 8, 15, 16, 24 or 32) and compression (0 none,
+    // 1 RLE8, 2 RLE4, 3 bit fields) as declared. For 15 bits and more, the
+    // channels of the little-endian pixel word as the file declares them: its
+    // masks, or the format's defaults (5-5-5, B G R, B G R X); an alpha mask of 0
+    // means the file declares no alpha channel and the picture is opaque.
+    int bmpBitCount = 0;
+    int bmpCompression = 0;
+    std::uint32_t bmpRedMask = 0, bmpGreenMask = 0, bmpBlueMask = 0, bmpAlphaMask = 0;
 };
 
 // Reads the format and the declared size from data, walking the file's structure
-// (PNG chunks, JPEG markers, the BMP headers) up to where the decoder would go.
-// Returns "" when the file may be handed to the decoder, otherwise the reason it
-// may not, for example "not a JPEG, PNG or BMP file", "damaged PNG file: chunk 3
-// at byte 57 runs past the end of the file", "JPEG frame of 0x512 pixels".
+// (PNG chunks, JPEG markers, the BMP headers and run-length data) up to where the
+// decoder would go, and reading each field where the decoder reads it: a PNG's
+// one tRNS chunk before its image data, a JPEG's Adobe marker before its first
+// scan (where the decoder fixes the colour space). Refused besides what the
+// format forbids or the decoder would misread: a PNG whose image data is longer
+// than its rows can need (the decoder would inflate all of it), a BMP of JPEG,
+// PNG or unknown compression, or whose run-length data is longer than its
+// picture can hold. Returns "" when the file may be handed to the decoder,
+// otherwise the reason it may not, for example "not a JPEG, PNG or BMP file",
+// "damaged PNG file: chunk 3 at byte 57 runs past the end of the file", "JPEG
+// frame of 0x512 pixels".
 ORVANE_API std::string readImageHeader(const std::uint8_t* data, std::size_t size, ImageHeader& header);
 
 } // namespace orvane

@@ -28,7 +28,9 @@ constexpr int kPngMaxSide = 1000000;
 //   - a file that cannot be opened, written whole or closed: what was written of
 //     it is removed when it is a regular file (a device or FIFO named as the
 //     output is left alone).
-// Prints nothing. Throws std::bad_alloc when memory for the writer runs out.
+// Prints nothing. Throws std::bad_alloc when memory for the writer runs out. A
+// build without libpng (the browser build) refuses every picture: false, with
+// error "NAME: this build of the framework saves no PNG files (it has no libpng)".
 ORVANE_API bool savePng(const Image& image, const char* path, std::string& error);
 
 // The same into a stream open for writing, from where it stands; the stream is

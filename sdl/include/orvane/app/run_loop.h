@@ -15,7 +15,8 @@ constexpr int kKeyTableSize = 256;
 // A quit was requested (Escape, the window's close request, or the time limit);
 // set once and never cleared.
 extern ORVANE_API bool gQuit;
-// The number of a stop signal (SIGINT, SIGTERM) once its handler has run, else 0.
+// The number of a stop signal (SIGINT, SIGTERM, SIGHUP, a SIGALRM not our own)
+// once its handler has run, else 0.
 // The run loop ends at the top of its next pass as if quit had been requested.
 extern ORVANE_API volatile std::sig_atomic_t gStopSignal;
 // Indexed by the low 8 bits of the SDL key code (so the up arrow, 273, is entry
@@ -35,8 +36,24 @@ extern ORVANE_API std::uint32_t gLastFrameTime;
 // starting more than 29000 ms after loading ended sets gQuit, and is still polled,
 // drawn, presented and counted. Returns false without drawing anything when the
 // images cannot be loaded; true otherwise, also when a stop signal came during
-// loading (no frame is drawn then).
+// loading (no frame is drawn then). It is startDemo, then runDemoFrame until that
+// returns false.
 ORVANE_API bool runDemo(Screen& screen);
+
+// What the run loop keeps from one frame to the next.
+struct DemoRun {
+    std::uint32_t start = 0; // the clock when image loading ended
+};
+
+// The run loop's first half, for a host that hands the program one frame at a
+// time (a browser page): loads the image set and takes the start time. False
+// when the images cannot be loaded (or a stop signal cut the loading short).
+ORVANE_API bool startDemo(DemoRun& run);
+
+// One pass of the run loop: nothing, returning false, once gQuit or gStopSignal
+// is set; otherwise the time limit test, pollInput, renderFrame and countFps,
+// returning true.
+ORVANE_API bool runDemoFrame(Screen& screen, const DemoRun& run);
 
 // drawScene into the current page, then screen.flip().
 ORVANE_API void renderFrame(Screen& screen);

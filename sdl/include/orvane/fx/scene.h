@@ -12,6 +12,8 @@ namespace orvane {
 // sprite i at x = 180 sin(0.001 T1 + i) + 200 sin(0.0009 T2 + 3i) + 400,
 // y = 100 sin(0.0007 T3 + i) + 150 sin(0.002 T4 + 2i) + 300, where tA, tB, tC
 // are three clock readings at the start and T1..T4 four fresh ones per sprite.
+// The sprites' positions are worked out on the calling thread, up to 64 ahead of
+// their drawing, which blitSprites shares among the drawing threads.
 // The demo image set must be loaded.
 ORVANE_API void drawScene(Screen& screen);
 

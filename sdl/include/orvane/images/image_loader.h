@@ -5,6 +5,7 @@
 #include <orvane/images/image.h>
 #include <orvane/images/image_header.h>
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,13 +37,22 @@ ORVANE_API std::unique_ptr<Image> imageFromSurface(const SDL_Surface& surface);
 //   a PNG colour key (tRNS of a grey or RGB image) gives its pixels alpha 0; a
 //     16-bit RGB key is matched on the top 8 bits of each sample, all the decoder
 //     keeps;
-//   a palette with one transparent entry gives that entry's pixels alpha 0 (the
-//     others keep the 8-bit rule);
+//   a colour-mapped picture (a PNG of colour type 3, a BMP of 1, 4 or 8 bits)
+//     comes out in its palette's colours, a PNG's with each entry's alpha from
+//     its tRNS chunk, a BMP's opaque; an index beyond the palette is opaque
+//     black (a grey PNG keeps the 8-bit rule);
+//   a BMP of 15, 16 or 32 bits is read by the channels the file declares (its
+//     bit-field masks, or the format's 5-5-5 and B G R X), opaque unless it
+//     declares an alpha mask;
 //   a CMYK or YCCK JPEG (Adobe's inverted inks) becomes opaque RGB, each colour
 //     its ink times black over 255, rounded.
+// With stop given, the decoder sees the end of the bytes as soon as *stop is not 0
+// (a signal handler sets it), so a long decode ends early, and the result is null
+// with SDL's error "stopped while decoding".
 // Returns null with SDL's error set when the decoder fails, gives a surface of
 // another layout than the header promises, or memory runs out (never throws).
-ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header);
+ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const ImageHeader& header,
+                                              const volatile std::sig_atomic_t* stop = nullptr);
 
 // readMediaFile, readImageHeader, a declared size of at most maxWidth x maxHeight,
 // then decodeImage. Returns null, with SDL's error set (IMG_GetError) to the

@@ -1,7 +1,9 @@
 // The rotozoomer at the demo's sizes: each of our paths and pixman's bilinear
 // affine composite, at angles that change every frame and at fixed ones; then the
 // dispatched path on 1, 2 and all the hardware threads beside pixman and the
-// texel reads alone (the memory-fetch floor), and a tiny page on 1 and 2 threads.
+// texel reads alone (the memory-fetch floor), and a tiny page on 1 and 2 threads;
+// and the general call (drawRotozoomView) on other textures and on part of the
+// page, beside the demo's call and pixman on the same work.
 // The page limits (memset and memcpy of a page) are in present_bench.cpp.
 #include "core/fx/rotozoom_paths.h"
 #include "core/video/drawing_bands.h"
@@ -16,10 +18,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
@@ -82,7 +88,7 @@ void runVariant(benchmark::State& state, const Variant<RotozoomRoutine>& variant
     for (auto _ : state) {
         RotozoomSteps steps;
         rotozoomSteps(angleOf(frame++), 1.0f, 0, 0, &steps);
-        variant.routine(texture().pixels, steps, screen);
+        variant.routine({texture().pixels}, steps, wholePageTarget(screen));
         benchmark::DoNotOptimize(screen.page());
         benchmark::ClobberMemory();
     }
@@ -174,6 +180,101 @@ void BM_RotozoomFixedAnglePixman(benchmark::State& state)
 {
     const float angle = angleInput(static_cast<double>(state.range(0)));
     runPixman(state, [angle](std::int64_t) { return angle; });
+}
+
+// The general call's work: a texture of one size, opaque random words, and the
+// part of the 1024 x 768 page drawn.
+struct GeneralWork {
+    int textureWidth, textureHeight;
+    PageRect rect;
+};
+
+constexpr PageRect kWholePage{0, 0, kPageWidth, kPageHeight};
+// A quarter of the page, in its middle.
+constexpr PageRect kQuarterPage{kPageWidth / 4, kPageHeight / 4, kPageWidth / 2, kPageHeight / 2};
+
+const Image& textureOfSize(int width, int height)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Image>> made;
+    std::unique_ptr<Image>& image = made[{width, height}];
+    if (!image) {
+        image = std::make_unique<Image>(width, height);
+        std::mt19937 random(static_cast<std::uint32_t>(width + height));
+        for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i)
+            image->pixels[i] = static_cast<Pixel>(random()) | 0xFF000000;
+    }
+    return *image;
+}
+
+std::int64_t pixelsOf(PageRect rect) { return std::int64_t{rect.width} * rect.height; }
+
+// drawRotozoomView at the demo's changing angles and zoom 1, turning about the
+// rectangle's middle.
+void BM_RotozoomView(benchmark::State& state, GeneralWork work)
+{
+    const Image& image = textureOfSize(work.textureWidth, work.textureHeight);
+    Screen screen(kPageWidth, kPageHeight, 1, 32);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        const RotozoomView view{work.rect.x + work.rect.width / 2.0,
+                                work.rect.y + work.rect.height / 2.0,
+                                0,
+                                0,
+                                changingAngle(frame++) / static_cast<double>(53.6f),
+                                1};
+        drawRotozoomView(image, view, work.rect, screen);
+        benchmark::DoNotOptimize(screen.page());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * pixelsOf(work.rect));
+    state.SetLabel(cpuLevelName(activeCpuLevel()));
+}
+
+// The demo's call on a page of the rectangle's size: the same work.
+void BM_RotozoomDemoCall(benchmark::State& state, PageRect rect)
+{
+    Screen screen(rect.width, rect.height, 1, 32);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
+        benchmark::DoNotOptimize(screen.page());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * pixelsOf(rect));
+    state.SetLabel(cpuLevelName(activeCpuLevel()));
+}
+
+// pixman on the same work: the texture as a repeating bilinear source, composited
+// into the rectangle of an a8r8g8b8 page.
+void BM_RotozoomViewPixman(benchmark::State& state, GeneralWork work)
+{
+    const Image& image = textureOfSize(work.textureWidth, work.textureHeight);
+    Screen screen(kPageWidth, kPageHeight, 1, 32);
+    pixman_image_t* source =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, image.pixels, image.width * 4);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_NORMAL);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_t* destination =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, screen.page(), kPageWidth * 4);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        RotozoomSteps steps;
+        rotozoomSteps(changingAngle(frame++), 1.0f, 0, 0, &steps);
+        pixman_transform_t transform;
+        pixman_transform_init_identity(&transform);
+        transform.matrix[0][0] = steps.c;
+        transform.matrix[0][1] = -steps.s;
+        transform.matrix[1][0] = steps.s;
+        transform.matrix[1][1] = steps.c;
+        pixman_image_set_transform(source, &transform);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, work.rect.x, work.rect.y,
+                                 work.rect.width, work.rect.height);
+        benchmark::DoNotOptimize(screen.page());
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(source);
+    pixman_image_unref(destination);
+    state.SetItemsProcessed(state.iterations() * pixelsOf(work.rect));
 }
 
 // Fixed angles: unturned, in between, a quarter turn and the slowest.
@@ -392,3 +493,25 @@ BENCHMARK(BM_RotozoomChangingAnglesPixman)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomFixedAngleDispatched)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomFixedAnglePixman)->Apply(fixedAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RotozoomAngleSweepDispatched)->DenseRange(0, 359, 5)->Unit(benchmark::kMillisecond);
+
+// The general call beside the demo's on the same work, and pixman: the demo's
+// texture over the whole page and over a quarter of it, and textures of 256 x 256
+// and 4096 x 4096 over the whole page.
+BENCHMARK_CAPTURE(BM_RotozoomDemoCall, WholePage, kWholePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomView, Texture1024x512WholePage, GeneralWork{1024, 512, kWholePage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture1024x512WholePage, GeneralWork{1024, 512, kWholePage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomDemoCall, QuarterPage, kQuarterPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomView, Texture1024x512QuarterPage, GeneralWork{1024, 512, kQuarterPage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture1024x512QuarterPage, GeneralWork{1024, 512, kQuarterPage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomView, Texture256x256WholePage, GeneralWork{256, 256, kWholePage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture256x256WholePage, GeneralWork{256, 256, kWholePage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomView, Texture4096x4096WholePage, GeneralWork{4096, 4096, kWholePage})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture4096x4096WholePage, GeneralWork{4096, 4096, kWholePage})
+    ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 // The upscaler with each filter on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
-// same factor.
+// same factor; and blitScaledAt leaving out the picture's transparent background.
 #include "core/images/scaled_blit_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
@@ -73,6 +73,30 @@ void scaledFrames(benchmark::State& state, ScaleFilter filter, CpuLevel level)
     state.SetItemsProcessed(state.iterations() * written);
 }
 
+// blitScaledAt with the filter, at (13, 7), leaving out transparent words: the
+// same picture with its background colour made transparent (alpha 0), as a
+// sprite, over a page already drawn.
+void scaledSpriteFrames(benchmark::State& state, ScaleFilter filter)
+{
+    static const std::unique_ptr<Image> sprite = [] {
+        auto image = std::make_unique<Image>(copyImage(pixelArt()));
+        const Pixel background = image->pixels[0];
+        for (int k = 0; k < kImageWidth * kImageHeight; ++k)
+            if (image->pixels[k] == background)
+                image->pixels[k] &= 0x00FFFFFF;
+        return image;
+    }();
+    Screen screen(kPageWidth, kPageHeight, 1, 32);
+    std::fill(screen.page(), screen.page() + kPageWidth * kPageHeight, 0xFF204060u);
+    for (auto _ : state) {
+        blitScaledAt(*sprite, filter, 13, 7, ScaledAlpha::skipTransparent, screen);
+        benchmark::ClobberMemory();
+    }
+    const int f = scaleFactor(filter);
+    state.SetItemsProcessed(state.iterations() * std::int64_t{f * kImageWidth} * f * kImageHeight);
+    state.SetLabel(cpuLevelName(activeCpuLevel()));
+}
+
 // pixman's peer: the same image as an a8r8g8b8 source scaled by f with nearest
 // sampling (a transform of 1/f), copied (PIXMAN_OP_SRC) into the f*200 x f*180
 // top-left region of a page-sized destination.
@@ -109,6 +133,8 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(name.c_str(), scaledFrames, filter, cpuLevel());
         for (const Variant<const ScaleRowPaths*>& variant : scaledBlitVariants())
             benchmark::RegisterBenchmark((name + variant.name).c_str(), scaledFrames, filter, variant.level);
+        benchmark::RegisterBenchmark((std::string("BM_ScaledBlitAtSkipTransparent") + scaleFilterName(filter)).c_str(),
+                                     scaledSpriteFrames, filter);
         if (filter == ScaleFilter::scale3x)
             benchmark::RegisterBenchmark("BM_PixmanNearestScale3", BM_PixmanNearestScale3);
     }

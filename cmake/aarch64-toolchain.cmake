@@ -1,8 +1,8 @@
 # Cross-compiles for 64-bit ARM Linux with Debian's toolchain (g++-aarch64-linux-gnu)
 # and runs what it builds under qemu-aarch64, with the target's libraries from
 # /usr/aarch64-linux-gnu. Libraries for the target come from Debian's arm64
-# multiarch folders (libgtest-dev:arm64); nothing of the build machine's own
-# architecture is found for the target.
+# multiarch folders (libgtest-dev:arm64, libpng-dev:arm64); nothing of the build
+# machine's own architecture is found for the target.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
@@ -11,6 +11,11 @@ set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+
+# pkg-config (libpng, for the media layer) reads the arm64 multiarch files alone,
+# never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # The target's own files first, then the shared headers and the arm64 multiarch
 # libraries under /usr; programs (cmake, pkg-config) from the build machine.

@@ -1,10 +1,11 @@
 # Installation in parts (install components), each of which becomes a Debian
 # package: one runtime part per shared library, named as Debian names its package
-# after the SONAME (liborvane0 for liborvane.so.0, liborvane-core0 for
-# liborvane_core.so.0); development (headers, static libraries, the .so links, the
-# CMake package and pkg-config files); and demo (the programs behind launchers
-# that find their media, upscale, the media, the man pages), only with
-# ORVANE_INSTALL_DEMO. A core-only build installs the core's parts alone.
+# after the SONAME (liborvane0 for liborvane.so.0, liborvane-media0 for
+# liborvane_media.so.0, liborvane-core0 for liborvane_core.so.0); development
+# (headers, static libraries, the .so links, the CMake package and pkg-config
+# files); and demo (the programs behind launchers that find their media, upscale,
+# the media, the man pages), only with ORVANE_INSTALL_DEMO. A core-only build
+# installs the core's and the media layer's parts alone.
 include(CMakePackageConfigHelpers)
 
 set(ORVANE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Orvane)
@@ -33,10 +34,11 @@ orvane_install_static_build()" COMPONENT development)
 endif()
 
 # The libraries and public headers, reached as <orvane/...>. Each layer has its own
-# targets file (the core's needs no SDL), and a static and a shared build install
+# targets file (the core's and the media layer's need no SDL), and a static and a shared build install
 # side by side into one prefix: each writes its own files, and OrvaneConfig.cmake
 # picks them.
 set(ORVANE_EXPORT_orvane_core OrvaneCoreTargets)
+set(ORVANE_EXPORT_orvane_media OrvaneMediaTargets)
 set(ORVANE_EXPORT_orvane OrvaneSdlTargets)
 set(ORVANE_RUNTIME_COMPONENTS "")
 foreach(library IN LISTS ORVANE_LIBRARIES)
@@ -48,9 +50,9 @@ foreach(library IN LISTS ORVANE_LIBRARIES)
   install(EXPORT ${ORVANE_EXPORT_${library}} NAMESPACE Orvane:: DESTINATION ${ORVANE_CMAKE_DIR}
           FILE ${ORVANE_EXPORT_${library}}-${ORVANE_LIBRARY_KIND}.cmake COMPONENT development)
 endforeach()
-set(ORVANE_HEADER_DIRS core/include/orvane ${ORVANE_GENERATED_INCLUDE}/orvane)
+set(ORVANE_HEADER_DIRS core/include/orvane ${ORVANE_GENERATED_INCLUDE}/orvane media/include/orvane)
 if(NOT ORVANE_CORE_ONLY)
-  list(APPEND ORVANE_HEADER_DIRS media/include/orvane sdl/include/orvane)
+  list(APPEND ORVANE_HEADER_DIRS sdl/include/orvane)
 endif()
 install(DIRECTORY ${ORVANE_HEADER_DIRS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development
         FILES_MATCHING PATTERN "*.h")
@@ -62,21 +64,26 @@ install(FILES ${PROJECT_BINARY_DIR}/OrvaneConfig.cmake ${PROJECT_BINARY_DIR}/Orv
         DESTINATION ${ORVANE_CMAKE_DIR} COMPONENT development)
 
 # The pkg-config files find their prefix from their own place, so an installation
-# can be moved or unpacked under any DESTDIR: orvane_core for the core, which
-# every installation has, and orvane for the SDL layer on it. A static library
-# needs SDL_image and SDL_mixer on every link; a shared one only for its own
+# can be moved or unpacked under any DESTDIR: orvane_core for the core and
+# orvane_media for the media layer on it, which every installation has, and
+# orvane for the SDL layer on both. A static library needs what it links (libpng;
+# SDL_image and SDL_mixer) on every link; a shared one only for its own
 # (pkg-config --static gives them).
 file(RELATIVE_PATH ORVANE_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-set(ORVANE_PC_FILES orvane_core)
+set(ORVANE_PC_FILES orvane_core orvane_media)
 if(NOT ORVANE_CORE_ONLY)
   list(APPEND ORVANE_PC_FILES orvane)
 endif()
 if(BUILD_SHARED_LIBS)
-  set(ORVANE_PC_REQUIRES "orvane_core sdl")
+  set(ORVANE_PC_REQUIRES "orvane_media orvane_core sdl")
   set(ORVANE_PC_REQUIRES_PRIVATE "SDL_image SDL_mixer")
+  set(ORVANE_MEDIA_PC_REQUIRES "orvane_core")
+  set(ORVANE_MEDIA_PC_REQUIRES_PRIVATE "libpng")
 else()
-  set(ORVANE_PC_REQUIRES "orvane_core sdl SDL_image SDL_mixer")
+  set(ORVANE_PC_REQUIRES "orvane_media orvane_core sdl SDL_image SDL_mixer")
   set(ORVANE_PC_REQUIRES_PRIVATE "")
+  set(ORVANE_MEDIA_PC_REQUIRES "orvane_core libpng")
+  set(ORVANE_MEDIA_PC_REQUIRES_PRIVATE "")
 endif()
 foreach(pc IN LISTS ORVANE_PC_FILES)
   configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
@@ -162,7 +169,8 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 # dpkg-shlibdeps finds our own libraries for the demo where they are built; the
 # demo's Depends on the runtime packages come from the component dependencies.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/core ${PROJECT_BINARY_DIR}/sdl)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/core ${PROJECT_BINARY_DIR}/media
+                                               ${PROJECT_BINARY_DIR}/sdl)
 if(BUILD_SHARED_LIBS)
   set(CPACK_COMPONENTS_ALL ${ORVANE_RUNTIME_COMPONENTS} development demo)
   set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS ${ORVANE_RUNTIME_COMPONENTS})
@@ -199,13 +207,15 @@ endforeach()
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborvane-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-# The headers name SDL's types, and static linking needs SDL_image and SDL_mixer.
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl1.2-dev, libsdl-image1.2-dev, libsdl-mixer1.2-dev")
+# The headers name SDL's types, and static linking needs SDL_image, SDL_mixer and
+# libpng.
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl1.2-dev, libsdl-image1.2-dev, libsdl-mixer1.2-dev, libpng-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "software-rendering framework on SDL 1.2 - development files
 ${ORVANE_PACKAGE_ABOUT}
 .
-This package holds the headers (<orvane/orvane.h>), the static library, and the
-CMake package (find_package(Orvane)) and pkg-config file (orvane).")
+This package holds the headers (<orvane/orvane.h>), the static libraries, and the
+CMake package (find_package(Orvane)) and pkg-config files (orvane, orvane_media,
+orvane_core).")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME orvane-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)

@@ -1,22 +1,20 @@
 // The drawing core on its own, with no SDL and no window: renders frames of a
-// rotozoomed texture under a bouncing sprite into a page and writes each page to a
-// binary PPM file (P6: a short text header, then red, green and blue bytes per
-// pixel), OUTPUT_DIR/frame_000.ppm and on. Any image viewer or converter reads them,
-// e.g. `convert frame_*.ppm frames.gif`.
+// rotozoomed texture under a bouncing sprite into a page and saves each page as a
+// PNG file with the media layer's savePng, OUTPUT_DIR/frame_000.png and on. Any
+// image viewer or converter reads them, e.g. `convert frame_*.png frames.gif`.
 // Usage: core_frames OUTPUT_DIR [FRAMES]   (FRAMES: 1 to 1000, default 8)
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image.h>
+#include <orvane/images/png_file.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/version.h>
 #include <orvane/video/screen.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 using namespace orvane;
 
@@ -25,33 +23,10 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// Writes the current page as a binary PPM (alpha dropped: 0xAARRGGBB gives the
-// bytes RR GG BB). False, with the reason on standard error, when the file cannot
-// be written whole.
-bool writePpm(const Screen& screen, const std::string& path)
+// The current page as an Image for savePng (which takes pictures, not pages).
+void copyPage(const Screen& screen, Image& frame)
 {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height) * 3);
-    const Pixel* page = screen.page();
-    for (int i = 0; i < screen.width * screen.height; ++i) {
-        bytes.push_back(static_cast<unsigned char>(page[i] >> 16));
-        bytes.push_back(static_cast<unsigned char>(page[i] >> 8));
-        bytes.push_back(static_cast<unsigned char>(page[i]));
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "core_frames: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    const bool written = std::fprintf(file, "P6\n%d %d\n255\n", screen.width, screen.height) > 0 &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "core_frames: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(written ? errno : writeError));
-        return false;
-    }
-    return true;
+    std::copy(screen.page(), screen.page() + kWidth * kHeight, frame.pixels);
 }
 
 } // namespace
@@ -75,9 +50,12 @@ int main(int argc, char** argv)
 
     // The core's own pages: a Screen with no window behind it is just memory.
     Screen screen(kWidth, kHeight, 1, 32);
+    Image frame(kWidth, kHeight);
     Image texture(kRotozoomTextureWidth, kRotozoomTextureHeight);
     fillGradient(&texture); // texel (x, y) is the word x * y: blue ramps spilling into green and red
-    Image sprite(24, 24);   // a yellow ring; alpha 0 outside it and in its hole is left out
+    for (int i = 0; i < texture.width * texture.height; ++i)
+        texture.pixels[i] |= 0xFF000000; // opaque, so that the saved frames are too (PNG keeps alpha)
+    Image sprite(24, 24);                // a yellow ring; alpha 0 outside it and in its hole is left out
     for (int y = 0; y < 24; ++y)
         for (int x = 0; x < 24; ++x) {
             const int d = (2 * x - 23) * (2 * x - 23) + (2 * y - 23) * (2 * y - 23); // 4 x distance squared
@@ -91,9 +69,13 @@ int main(int argc, char** argv)
         const int y = static_cast<int>(std::lround((kHeight - 24) * std::fabs(std::cos(t / 5))));
         blitSprite(sprite, x, y, screen);
         char name[32];
-        std::snprintf(name, sizeof name, "/frame_%03ld.ppm", n);
-        if (!writePpm(screen, outputDir + name))
+        std::snprintf(name, sizeof name, "/frame_%03ld.png", n);
+        copyPage(screen, frame);
+        std::string error;
+        if (!savePng(frame, (outputDir + name).c_str(), error)) {
+            std::fprintf(stderr, "core_frames: %s\n", error.c_str());
             return 1;
+        }
     }
     std::printf("core_frames: %ld frames of %dx%d written to %s by the core %s\n", frameCount, kWidth, kHeight,
                 outputDir.c_str(), versionString());

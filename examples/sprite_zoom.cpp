@@ -1,14 +1,15 @@
-// A user's picture as a sprite over a rotozoomed texture, drawn small and shown
-// twice as large by the pixel-art upscaler: each frame is drawn into a 320x240
-// page of its own, then enlarged with Scale2x into the 640x480 window. Runs until
-// Escape, the window's close request or, given --frames N, the Nth frame.
+// A user's picture as a sprite, enlarged twice by the Scale2x pixel-art upscaler,
+// swinging over a rotozoomed texture in a 640x480 window: the texture (256x256,
+// any power-of-two size will do) turns about the window's middle, a second view
+// of it zooms in a panel at the top left, and the sprite's transparent pixels are
+// left out, so its shape shows over the background. Runs until Escape, the
+// window's close request or, given --frames N, the Nth frame.
 // Usage: sprite_zoom IMAGE [--frames N]   (IMAGE: a PNG, JPEG or BMP of at most 320x240)
 #include <orvane/app/frame_timing.h>
 #include <orvane/app/run_loop.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/scaled_blit.h>
-#include <orvane/images/sprite_blit.h>
 #include <orvane/video/present.h>
 
 #include <SDL.h>
@@ -24,9 +25,11 @@ using namespace orvane;
 
 namespace {
 
-constexpr int kWidth = 320; // the small page; the window is twice as large
-constexpr int kHeight = 240;
+constexpr int kWidth = 640; // the window
+constexpr int kHeight = 480;
+constexpr int kTextureSide = 256;
 constexpr std::uint32_t kFrameMs = 20;
+constexpr double kPi = 3.14159265358979323846;
 
 // Reads "IMAGE [--frames N]" (1 <= N <= 1000000; no --frames leaves frames 0, run
 // until quit). False, with the reason on standard error, for anything else.
@@ -50,13 +53,13 @@ bool readArguments(int argc, char** argv, const char** image, long* frames)
     return true;
 }
 
-// Squares of 64 texels, two shades of teal crossed by the gradient's low bits, so
+// Squares of 32 texels, two shades of teal crossed by the gradient's low bits, so
 // the turning and zooming show.
 void fillTexture(Image* texture)
 {
     for (int y = 0; y < texture->height; ++y)
         for (int x = 0; x < texture->width; ++x) {
-            const bool light = ((x >> 6) + (y >> 6)) % 2 == 0;
+            const bool light = ((x >> 5) + (y >> 5)) % 2 == 0;
             const Pixel shade = static_cast<Pixel>((x ^ y) & 31);
             texture->pixels[y * texture->width + x] = (light ? 0xFF30A0A0u : 0xFF104848u) + shade;
         }
@@ -75,13 +78,13 @@ int main(int argc, char** argv)
         return 1;
     }
     // Checked before the window opens: a refused file ends the program at once.
-    const std::unique_ptr<Image> sprite = loadImage(imagePath, kWidth, kHeight);
+    const std::unique_ptr<Image> sprite = loadImage(imagePath, kWidth / 2, kHeight / 2);
     if (!sprite) {
         std::fprintf(stderr, "sprite_zoom: cannot load %s: %s\n", imagePath, SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    Screen* window = createScreen(2 * kWidth, 2 * kHeight, 2, 32, false);
+    Screen* window = createScreen(kWidth, kHeight, 2, 32, false);
     if (!window) {
         std::fprintf(stderr, "sprite_zoom: cannot set the video mode: %s\n", SDL_GetError());
         SDL_Quit();
@@ -89,31 +92,38 @@ int main(int argc, char** argv)
     }
     SDL_WM_SetCaption("Orvane sprite over a rotozoomer", nullptr);
 
-    Image texture(kRotozoomTextureWidth, kRotozoomTextureHeight);
+    Image texture(kTextureSide, kTextureSide);
     fillTexture(&texture);
-    Screen small(kWidth, kHeight, 1, 32); // drawn into, never shown itself
-    Image frame(kWidth, kHeight);         // blitScaled enlarges an Image: the small page is copied into it
-    gScaleMode = 1;                       // Scale2x; 0 doubles plainly, 3 is Eagle
+    const PageRect panel{16, 16, 160, 120}; // the zooming view, framed by the turning one
 
     FramePacer pacer;
     long frames = 0;
     while (!gQuit && (frameLimit == 0 || frames < frameLimit)) {
         pollInput();
         const double t = static_cast<double>(frames);
-        drawRotozoom(texture, static_cast<float>(t * 0.4), static_cast<float>(1.25 + 0.5 * std::sin(t / 40)), 0, 0,
-                     small);
-        // The sprite swings across the page; the blit clips whatever leaves it.
-        const int x = (kWidth - sprite->width) / 2 + static_cast<int>(std::lround(100 * std::sin(t / 23)));
-        const int y = (kHeight - sprite->height) / 2 + static_cast<int>(std::lround(60 * std::sin(t / 17)));
-        blitSprite(*sprite, x, y, small);
-        std::memcpy(frame.pixels, small.page(), sizeof(Pixel) * kWidth * kHeight);
-        blitScaled(frame, *window);
+        // The whole window: a full turn every 8 seconds about its middle, the
+        // texture's corner shown there, each texel 1.25 to 1.75 pixels wide.
+        const RotozoomView background{
+            kWidth / 2.0, kHeight / 2.0, 0, 0, 2 * kPi * t / 400, 1.5 + 0.25 * std::sin(t / 40)};
+        // The panel: unturned, sliding, zooming between 2 and 6 times about its middle.
+        const RotozoomView close{panel.x + panel.width / 2.0, panel.y + panel.height / 2.0, t / 3, t / 5, 0,
+                                 4 + 2 * std::sin(t / 30)};
+        if (!drawRotozoomView(texture, background, wholePage(*window), *window) ||
+            !drawRotozoomView(texture, close, panel, *window)) {
+            std::fprintf(stderr, "sprite_zoom: the %dx%d texture was refused\n", texture.width, texture.height);
+            break;
+        }
+        // The sprite swings across the window and past its edges; what leaves it
+        // is clipped.
+        const int x = (kWidth - 2 * sprite->width) / 2 + static_cast<int>(std::lround(220 * std::sin(t / 23)));
+        const int y = (kHeight - 2 * sprite->height) / 2 + static_cast<int>(std::lround(160 * std::sin(t / 17)));
+        blitScaledAt(*sprite, ScaleFilter::scale2x, x, y, ScaledAlpha::skipTransparent, *window);
         paceFrame(pacer, kFrameMs);
         window->flip();
         ++frames;
     }
-    std::printf("sprite_zoom: %ld frames of a %dx%d sprite, drawn at %dx%d and shown at %dx%d\n", frames,
-                sprite->width, sprite->height, kWidth, kHeight, 2 * kWidth, 2 * kHeight);
+    std::printf("sprite_zoom: %ld frames of a %dx%d sprite, shown at %dx%d over a rotozoomer at %dx%d\n", frames,
+                sprite->width, sprite->height, 2 * sprite->width, 2 * sprite->height, kWidth, kHeight);
     delete window;
     SDL_Quit();
     return 0;

@@ -4,17 +4,24 @@
 // page lands in a guard and is caught here (and one past the store is caught by
 // AddressSanitizer).
 //
-// Input: operation (1 byte: sprite, upscaler or rotozoomer), page width and
-// height (1 byte each), then per operation:
+// Input: operation (1 byte: sprite, upscaler, rotozoomer, upscaler anywhere or
+// rotozoomer anywhere), page width and height (1 byte each), then per operation:
 //   sprite:     image width and height (1 byte each), x, y (4 bytes each)
 //   upscaler:   mode (1 byte, signed), image width and height (1 byte each)
 //   rotozoomer: texture shape (1 byte), angle, zoom (4-byte floats), origin x, y
 //               (4 bytes each)
+//   upscaler anywhere: filter, alpha rule (1 byte each, signed), image width and
+//               height (1 byte each), x, y (4 bytes each)
+//   rotozoomer anywhere: texture width and height as powers of two (1 byte each:
+//               the low 4 bits, 13 to 15 too large; bit 7 makes the side 3 or 0
+//               instead), pivot, texture point, angle, zoom (4-byte floats each),
+//               rectangle x, y, width, height (4 bytes each)
 // and the rest as image words (little-endian, repeated; a pattern when empty).
 #include "fuzz/fuzz_input.h"
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/scaled_blit.h>
 #include <orvane/images/sprite_blit.h>
+#include <orvane/video/cpu.h>
 
 #include <algorithm>
 #include <bit>
@@ -148,11 +155,13 @@ void rotozoomer(FuzzInput& input, Screen& screen)
     }
 
     const std::vector<Pixel> before = pageCopy(screen);
-    drawRotozoom(*texture, angle, zoom, originX, originY, screen);
+    const bool accepted = drawRotozoom(*texture, angle, zoom, originX, originY, screen);
     const std::vector<Pixel> actual = pageCopy(screen);
     RotozoomSteps steps;
-    const bool drawable = texels >= std::size_t{kRotozoomTextureWidth} * kRotozoomTextureHeight &&
+    const bool drawable = shape.width == kRotozoomTextureWidth && shape.height >= kRotozoomTextureHeight &&
                           rotozoomSteps(angle, zoom, originX, originY, &steps);
+    FUZZ_CHECK(accepted == drawable, "a texture of %dx%d, angle %g, zoom %g: drawRotozoom answered %d", shape.width,
+               shape.height, double(angle), double(zoom), accepted);
     if (!drawable) {
         FUZZ_CHECK(actual == before, "a texture of %dx%d or angle %g, zoom %g drew", shape.width, shape.height,
                    double(angle), double(zoom));
@@ -166,12 +175,124 @@ void rotozoomer(FuzzInput& input, Screen& screen)
     std::copy(saved.begin(), saved.end(), texture->pixels);
 }
 
+// The page drawn again with the processor level capped at scalar, on a copy of the
+// page as it was: the plain routines' page, for the fast paths' to equal.
+template <typename Draw>
+std::vector<Pixel> scalarPage(const Screen& screen, const std::vector<Pixel>& before, Draw draw)
+{
+    Screen copy(screen.width, screen.height, 1, 32);
+    std::copy(before.begin(), before.end(), copy.page());
+    const std::optional<CpuLevel> previous = setCpuLevelLimit(CpuLevel::scalar);
+    draw(copy);
+    setCpuLevelLimit(previous);
+    return pageCopy(copy);
+}
+
+// Whether page pixel (k, r) lies in the rectangle [left, right) x [top, bottom).
+bool inside(std::int64_t k, std::int64_t r, std::int64_t left, std::int64_t top, std::int64_t right,
+            std::int64_t bottom)
+{
+    return k >= left && k < right && r >= top && r < bottom;
+}
+
+// blitScaledAt: refused for an unnamed filter or alpha rule, an empty image; else
+// only the clipped output rectangle changes, never to an alpha-0 word when those
+// are left out, and every path draws the scalar page.
+void upscalerAnywhere(FuzzInput& input, Screen& screen)
+{
+    const int filterValue = static_cast<std::int8_t>(input.byte());
+    const int alphaValue = static_cast<std::int8_t>(input.byte());
+    const int width = input.byte() % 80;
+    const int height = input.byte() % 80;
+    const auto x = static_cast<std::int32_t>(input.word());
+    const auto y = static_cast<std::int32_t>(input.word());
+    const std::unique_ptr<Image> image = imageFrom(input, width, height);
+    const auto filter = static_cast<ScaleFilter>(filterValue);
+    const auto alpha = static_cast<ScaledAlpha>(alphaValue);
+    const std::vector<Pixel> before = pageCopy(screen);
+    const bool accepted = blitScaledAt(*image, filter, x, y, alpha, screen);
+    const std::vector<Pixel> after = pageCopy(screen);
+    const bool valid =
+        filterValue >= 0 && filterValue <= 3 && alphaValue >= 0 && alphaValue <= 1 && width > 0 && height > 0;
+    FUZZ_CHECK(accepted == valid, "filter %d, alpha rule %d, %dx%d image: blitScaledAt answered %d", filterValue,
+               alphaValue, width, height, accepted);
+    if (!valid) {
+        FUZZ_CHECK(after == before, "a refused blitScaledAt drew");
+        return;
+    }
+    const std::int64_t f = scaleFactor(filter);
+    for (std::int64_t r = 0; r < screen.height; ++r)
+        for (std::int64_t k = 0; k < screen.width; ++k) {
+            const std::size_t i = std::size_t(r * screen.width + k);
+            if (!inside(k, r, x, y, x + f * width, y + f * height))
+                FUZZ_CHECK(after[i] == before[i], "filter %d, %dx%d image at (%d, %d): page pixel (%lld, %lld) changed",
+                           filterValue, width, height, x, y, static_cast<long long>(k), static_cast<long long>(r));
+            else if (alpha == ScaledAlpha::skipTransparent && after[i] != before[i])
+                FUZZ_CHECK(after[i] >> 24 != 0, "a transparent word was drawn at page pixel (%lld, %lld)",
+                           static_cast<long long>(k), static_cast<long long>(r));
+        }
+    const std::vector<Pixel> expected =
+        scalarPage(screen, before, [&](Screen& copy) { blitScaledAt(*image, filter, x, y, alpha, copy); });
+    for (std::size_t i = 0; i < after.size(); ++i)
+        FUZZ_CHECK(after[i] == expected[i], "filter %d at (%d, %d): page word %zu is %08x, scalar %08x", filterValue, x,
+                   y, i, after[i], expected[i]);
+}
+
+// drawRotozoomView: refused for a texture whose sides are not powers of two up to
+// 4096, a negative rectangle or a view without steps; else only the clipped
+// rectangle changes, and every path draws the scalar page.
+void rotozoomerAnywhere(FuzzInput& input, Screen& screen)
+{
+    const auto side = [](std::uint8_t code) { return code & 0x80 ? (code & 1 ? 3 : 0) : 1 << (code & 15); };
+    int width = side(input.byte());
+    int height = side(input.byte());
+    // Textures of up to 2^16 texels are made; larger allowed ones are cut down to
+    // that, keeping one side whole (1 x 4096 and 4096 x 1 stay).
+    while (std::int64_t{width} * height > 65536 && width <= 4096 && height <= 4096)
+        (width > height ? width : height) /= 2;
+    RotozoomView view;
+    for (double* field : {&view.pivotX, &view.pivotY, &view.textureX, &view.textureY, &view.angle, &view.zoom})
+        *field = std::bit_cast<float>(input.word());
+    PageRect rect;
+    for (int* field : {&rect.x, &rect.y, &rect.width, &rect.height})
+        *field = static_cast<std::int32_t>(input.word());
+    // A texture that is refused is given no pixels beyond a few: none may be read.
+    const bool allowed = width >= 1 && width <= 4096 && height >= 1 && height <= 4096 && (width & (width - 1)) == 0 &&
+                         (height & (height - 1)) == 0;
+    const std::unique_ptr<Image> texture = allowed ? imageFrom(input, width, height) : imageFrom(input, 1, 1);
+    texture->width = width;
+    texture->height = height;
+    RotozoomSteps steps;
+    const bool valid = allowed && rect.width >= 0 && rect.height >= 0 && rotozoomViewSteps(view, &steps);
+    const std::vector<Pixel> before = pageCopy(screen);
+    const bool accepted = drawRotozoomView(*texture, view, rect, screen);
+    const std::vector<Pixel> after = pageCopy(screen);
+    FUZZ_CHECK(accepted == valid, "a %dx%d texture, rectangle %dx%d: drawRotozoomView answered %d", width, height,
+               rect.width, rect.height, accepted);
+    if (!valid) {
+        FUZZ_CHECK(after == before, "a refused drawRotozoomView drew");
+        return;
+    }
+    for (std::int64_t r = 0; r < screen.height; ++r)
+        for (std::int64_t k = 0; k < screen.width; ++k) {
+            const std::size_t i = std::size_t(r * screen.width + k);
+            if (!inside(k, r, rect.x, rect.y, std::int64_t{rect.x} + rect.width, std::int64_t{rect.y} + rect.height))
+                FUZZ_CHECK(after[i] == before[i], "rectangle (%d, %d) %dx%d: page pixel (%lld, %lld) changed", rect.x,
+                           rect.y, rect.width, rect.height, static_cast<long long>(k), static_cast<long long>(r));
+        }
+    const std::vector<Pixel> expected =
+        scalarPage(screen, before, [&](Screen& copy) { drawRotozoomView(*texture, view, rect, copy); });
+    for (std::size_t i = 0; i < after.size(); ++i)
+        FUZZ_CHECK(after[i] == expected[i], "a %dx%d texture: page word %zu is %08x, scalar %08x", width, height, i,
+                   after[i], expected[i]);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzInput input{data, size};
-    const int operation = input.byte() % 3;
+    const int operation = input.byte() % 5;
     const int width = 1 + input.byte() % 64;
     const int height = 1 + input.byte() % 48;
     Screen screen(width, height, kPages, 32);
@@ -183,7 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (operation) {
     case 0: sprite(input, screen); break;
     case 1: upscaler(input, screen); break;
-    default: rotozoomer(input, screen); break;
+    case 2: rotozoomer(input, screen); break;
+    case 3: upscalerAnywhere(input, screen); break;
+    default: rotozoomerAnywhere(input, screen); break;
     }
     checkGuards(screen);
     return 0;

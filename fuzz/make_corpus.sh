@@ -15,6 +15,7 @@ mkdir -p "$corpus"/{surface_to_image,image_file,drawing,soundtrack}
 u8() { printf "\\x$(printf %02x "$1")"; }
 u16() { u8 $(($1 & 255)); u8 $(($1 >> 8 & 255)); }
 u32() { u16 $(($1 & 65535)); u16 $(($1 >> 16 & 65535)); }
+f32() { perl -e 'print pack("f<", $ARGV[0])' -- "$1"; }
 # Noise-like bytes, the same on every run: entropy-coded data from a texture.
 pattern() { head -c $((4000 + $1)) "$images/alumin1.jpg" | tail -c "$1"; }
 
@@ -101,6 +102,21 @@ name=rotozoom-no-zoom    draw eval 'u8 2; u8 33; u8 17; u8 0; u32 0; u32 0; u32 
 name=rotozoom-nan        draw eval 'u8 2; u8 20; u8 10; u8 0; u32 0x7FC00000; u32 0x3F800000; u32 0; u32 0'
 name=rotozoom-too-few    draw eval 'u8 2; u8 20; u8 10; u8 1; u32 0x3F800000; u32 0x3F800000; u32 0; u32 0'
 name=rotozoom-long-rows  draw eval 'u8 2; u8 20; u8 10; u8 3; u32 0x40490FDB; u32 0x3DCCCCCD; u32 -1; u32 7'
+# The calls for any place: upscaled at a position (filter, alpha rule, image
+# size, x, y); rotozoomed into a rectangle (texture side codes, pivot, texture
+# point, angle, zoom as floats, then the rectangle).
+name=upscale-at-top-left-copied     draw eval 'u8 3; u8 40; u8 30; u8 1; u8 0; u8 13; u8 9; u32 -7; u32 -5'
+name=upscale-at-top-left-skipping   draw eval 'u8 3; u8 40; u8 30; u8 3; u8 1; u8 13; u8 9; u32 -7; u32 -5'
+name=upscale-at-bottom-right        draw eval 'u8 3; u8 40; u8 30; u8 2; u8 1; u8 20; u8 12; u32 30; u32 25'
+name=upscale-at-far                 draw eval 'u8 3; u8 20; u8 10; u8 0; u8 1; u8 30; u8 30; u32 0x7FFFFFF0; u32 0x80000001'
+name=upscale-at-unknown-filter      draw eval 'u8 3; u8 20; u8 10; u8 7; u8 0; u8 5; u8 5; u32 1; u32 1'
+name=rotozoom-view-16x16            draw eval 'u8 4; u8 40; u8 30; u8 4; u8 4; f32 20; f32 15; f32 3; f32 2; f32 0.5; f32 2; u32 -3; u32 2; u32 30; u32 20'
+name=rotozoom-view-1x64             draw eval 'u8 4; u8 40; u8 30; u8 0; u8 6; f32 0; f32 0; f32 0; f32 63.5; f32 1.2; f32 0.7; u32 0; u32 0; u32 41; u32 31'
+name=rotozoom-view-4096x1           draw eval 'u8 4; u8 40; u8 30; u8 12; u8 0; f32 -4; f32 9; f32 4095.5; f32 0; f32 -2; f32 3; u32 5; u32 -9; u32 100; u32 100'
+name=rotozoom-view-3x4              draw eval 'u8 4; u8 20; u8 10; u8 0x81; u8 2; f32 0; f32 0; f32 0; f32 0; f32 0; f32 1; u32 0; u32 0; u32 21; u32 11'
+name=rotozoom-view-8192x1           draw eval 'u8 4; u8 20; u8 10; u8 13; u8 0; f32 0; f32 0; f32 0; f32 0; f32 0; f32 1; u32 0; u32 0; u32 21; u32 11'
+name=rotozoom-view-far-rectangle    draw eval 'u8 4; u8 20; u8 10; u8 3; u8 3; f32 0; f32 0; f32 0; f32 0; f32 0; f32 1; u32 0x80000000; u32 0x80000000; u32 0x7FFFFFFF; u32 0x7FFFFFFF'
+name=rotozoom-view-zoom-0           draw eval 'u8 4; u8 20; u8 10; u8 3; u8 3; f32 0; f32 0; f32 0; f32 0; f32 0; f32 0; u32 0; u32 0; u32 21; u32 11'
 
 # soundtrack: the device (rate index, then format and channels: 0x03 0x13 is
 # 22050 Hz 16-bit stereo, what the demo asks for; 0x07 48000 Hz), then the file's

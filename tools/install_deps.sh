@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs, when any is missing. Two sets:
 #   demo  what building and running the demo needs: the compiler and build tools,
-#         SDL 1.2 with SDL_image and SDL_mixer, and the virtual X display (with
-#         xauth) for a machine without one
+#         SDL 1.2 with SDL_image and SDL_mixer, libpng (the media layer saves
+#         PNG files), and the virtual X display (with xauth) for a machine
+#         without one
 #   all   (the default) the demo's, and what the tests, benchmarks and tools need:
-#         clang for the fuzzers, libpng and libjpeg, GoogleTest and Google
+#         clang for the fuzzers, libjpeg, GoogleTest and Google
 #         Benchmark, pixman (the benchmarks' peer), the X tools and ImageMagick
 #         of the window tests, valgrind, lintian for the packages, and SDL2's
 #         runtime, under which the end-to-end tests run once more on
-#         sdl12-compat; for the 64-bit ARM build of the drawing core, the cross
-#         compiler, qemu and GoogleTest for arm64 (with the arm64 architecture
-#         added to dpkg), and llvm-mca for its cycle estimates; for the web
-#         build (tools/demo.sh --web included), Emscripten, GoogleTest's sources
-#         and Chromium for the page test
+#         sdl12-compat; for the 64-bit ARM build of the drawing core and the
+#         media layer, the cross compiler, qemu, and GoogleTest and libpng (with
+#         zlib) for arm64 (with the arm64 architecture added to dpkg), and
+#         llvm-mca for its cycle estimates; for the web build (tools/demo.sh
+#         --web included), Emscripten, GoogleTest's sources and Chromium for the
+#         page test
 # Uses sudo when not run as root.
 # Usage: tools/install_deps.sh [demo|all]
 set -euo pipefail
 
 demo_packages=(
     build-essential cmake pkg-config
-    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev
     xvfb xauth
 )
 test_packages=(
-    dpkg-dev libpng-dev libjpeg-dev libx11-dev libsdl2-2.0-0
+    dpkg-dev libjpeg-dev libx11-dev libsdl2-2.0-0
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xdotool x11-utils imagemagick time
     clang libclang-rt-14-dev valgrind lintian
-    g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 llvm-14
+    g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 llvm-14
     emscripten googletest chromium
 )
 
@@ -43,7 +45,7 @@ esac
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-# libgtest-dev:arm64 comes from the arm64 architecture, which dpkg must know
+# The arm64 packages come from the arm64 architecture, which dpkg must know
 # before the package lists are updated below.
 if [ "$set_name" = all ]; then
     dpkg --print-foreign-architectures | grep -qx arm64 || "${sudo[@]}" dpkg --add-architecture arm64

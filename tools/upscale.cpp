@@ -3,9 +3,9 @@
 // Eagle results, on a grey checkerboard where the image is transparent. The PNG is
 // written to a new file beside OUTPUT and renamed over it only once complete, so a
 // failed or interrupted write leaves whatever OUTPUT was; OUTPUT may be INPUT.
-#include "tools/png_writer.h"
 #include <orvane/images/image_loader.h>
 #include <orvane/images/media_file.h>
+#include <orvane/images/png_file.h>
 #include <orvane/images/scaled_blit.h>
 
 #include <SDL_image.h>
@@ -201,11 +201,14 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     bool written = false;
     int error = file ? 0 : errno;
     const char* failure = nullptr;
+    std::string pngError;
     try {
-        written = file && writePng(file, outputPath, picture);
+        written = file && savePng(picture, file, outputPath, pngError);
     } catch (const std::bad_alloc&) {
         failure = "out of memory while writing it";
     }
+    if (!pngError.empty())
+        std::fprintf(stderr, "upscale: cannot write %s\n", pngError.c_str());
     if (written && fsync(fd) != 0) {
         error = errno;
         written = false;

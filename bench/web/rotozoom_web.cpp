@@ -32,7 +32,7 @@ double runOnce(const Variant<RotozoomRoutine>& variant, const Image& texture, Sc
     for (int i = 0; i < kFramesPerRun; ++i) {
         RotozoomSteps steps;
         rotozoomSteps(angleOf(i), 1.0f, 0, 0, &steps);
-        variant.routine(texture.pixels, steps, screen);
+        variant.routine({texture.pixels}, steps, wholePageTarget(screen));
     }
     return (emscripten_get_now() - start) / kFramesPerRun;
 }

@@ -3,7 +3,9 @@
 #include "core/fx/rotozoom_paths.h"
 #include "core/video/drawing_bands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace orvane {
 
@@ -23,9 +25,10 @@ inline std::int32_t upper(Pixel p) { return static_cast<std::int32_t>(p >> 16); 
 inline std::int32_t green(Pixel p) { return static_cast<std::int32_t>((p >> 8) & 255); }
 inline std::int32_t blue(Pixel p) { return static_cast<std::int32_t>(p & 255); }
 
-// Bands of the page start at multiples of this many rows: whole tiles of the row
-// walk (kRotozoomTileRows) and whole blocks of the column walk (kLanes rows, at
-// most 16), so a band is drawn as the whole page would be, strips only at its end.
+// Bands of a rectangle start at multiples of this many of its rows: whole tiles of
+// the row walk (kRotozoomTileRows) and whole blocks of the column walk (kLanes
+// rows, at most 16), so a band is drawn as the whole rectangle would be, strips
+// only at its end.
 constexpr int kBandGranule = 16;
 static_assert(kBandGranule % kRotozoomTileRows == 0, "bands of whole tiles");
 
@@ -33,62 +36,101 @@ static_assert(kBandGranule % kRotozoomTileRows == 0, "bands of whole tiles");
 // it in some 25 microseconds, several times what waking a worker costs.
 constexpr std::int64_t kMinBandPixels = 16384;
 
-// The steps that draw page rows first and on as a page of their own: pixel (k, r)
-// of the band is pixel (k, first + r) of the page, so the origin moves first rows
-// down, u0 - first * S and v0 + first * C (modulo 2^32, as the formula is).
-RotozoomSteps bandSteps(const RotozoomSteps& steps, int first)
+// Draws the target's rectangle with the routine of the active level in bands of
+// its rows, shared among the drawing threads. Each pixel comes from its own
+// (k, r) alone, so a band of rows is drawn as the whole rectangle would draw it.
+void drawInRowBands(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
-    const auto rows = static_cast<std::uint32_t>(first);
-    RotozoomSteps band = steps;
-    band.u0 = steps.u0 - rows * static_cast<std::uint32_t>(steps.s);
-    band.v0 = steps.v0 + rows * static_cast<std::uint32_t>(steps.c);
-    return band;
+    const RotozoomRoutine routine = rotozoomRoutine(activeCpuLevel());
+    auto drawBand = [&](int first, int end) {
+        RotozoomTarget band = target;
+        band.top = target.top + first;
+        band.bottom = target.top + end;
+        routine(texture, steps, band);
+    };
+    const int rows = target.bottom - target.top;
+    const std::int64_t pixels = std::int64_t{target.right - target.left} * rows;
+    drawInBands(BandSplit{rows, kBandGranule, pixels, kMinBandPixels}, drawBand);
+}
+
+// value modulo 2^32, for any finite value.
+std::uint32_t wrap32(double value)
+{
+    constexpr double kTwo32 = 4294967296.0;
+    double rest = std::fmod(std::floor(value), kTwo32); // exact, in (-2^32, 2^32)
+    if (rest < 0)
+        rest += kTwo32; // exact: rest is a whole number above -2^32
+    return static_cast<std::uint32_t>(rest);
+}
+
+// log2 of side when it is a power of two from 1 to kRotozoomMaxTextureSide, else -1.
+int sideBits(int side)
+{
+    for (int bits = 0; (1 << bits) <= kRotozoomMaxTextureSide; ++bits)
+        if (side == 1 << bits)
+            return bits;
+    return -1;
 }
 
 } // namespace
 
-bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t originY, RotozoomSteps* steps)
+bool rotozoomViewSteps(const RotozoomView& view, RotozoomSteps* steps)
 {
-    const double a = angle / static_cast<double>(53.6f);
-    const double c = std::cos(a) / zoom * 65536;
-    const double s = std::sin(a) / zoom * 65536;
+    const double c = std::cos(view.angle) / view.zoom * 65536;
+    const double s = std::sin(view.angle) / view.zoom * 65536;
     // Anything outside (-2^31 - 1, 2^31) has no 32-bit value after truncation; NaN
     // fails both comparisons.
     constexpr double kLimit = 2147483648.0;
     if (!(c > -kLimit - 1 && c < kLimit && s > -kLimit - 1 && s < kLimit))
         return false;
-    steps->c = static_cast<std::int32_t>(c);
-    steps->s = static_cast<std::int32_t>(s);
-    steps->u0 = static_cast<std::uint32_t>(originX) << 16;
-    steps->v0 = static_cast<std::uint32_t>(originY) << 16;
+    const auto C = static_cast<std::int32_t>(c);
+    const auto S = static_cast<std::int32_t>(s);
+    const double u0 = view.textureX * 65536 - (view.pivotX + 1) * C + (view.pivotY + 1) * S;
+    const double v0 = view.textureY * 65536 - (view.pivotX + 1) * S - (view.pivotY + 1) * C;
+    if (!std::isfinite(u0) || !std::isfinite(v0))
+        return false;
+    *steps = {C, S, wrap32(u0), wrap32(v0)};
     return true;
 }
 
-void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+// The demo's view: the pivot one pixel above and left of the page's first one,
+// which shows texel (originX, originY); an origin times 65536 is exact in double
+// precision and (pivot + 1) is 0, so u0 and v0 are the origins' words.
+bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t originY, RotozoomSteps* steps)
+{
+    const RotozoomView view{
+        -1, -1, static_cast<double>(originX), static_cast<double>(originY), angle / static_cast<double>(53.6f), zoom};
+    return rotozoomViewSteps(view, steps);
+}
+
+void drawRotozoomRectScalar(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
     const auto C = static_cast<std::uint32_t>(steps.c);
     const auto S = static_cast<std::uint32_t>(steps.s);
-    std::uint32_t U = steps.u0;
-    std::uint32_t V = steps.v0;
-    Pixel* out = screen.page();
-    for (int r = 0; r < screen.height; ++r) {
-        U -= S;
-        V += C;
-        std::uint32_t u = U;
-        std::uint32_t v = V;
-        for (int k = 0; k < screen.width; ++k) {
+    const std::uint32_t columnMask = (std::uint32_t{1} << texture.widthBits) - 1;
+    const std::uint32_t rowMask = (std::uint32_t{1} << texture.heightBits) - 1;
+    const Pixel* texels = texture.pixels;
+    for (int r = target.top; r < target.bottom; ++r) {
+        // One step down per row and one right per column before the first, from the
+        // origin: (k, r) = (left - 1, r) here.
+        const auto rows = static_cast<std::uint32_t>(r + 1);
+        const auto columns = static_cast<std::uint32_t>(target.left);
+        std::uint32_t u = steps.u0 - rows * S + columns * C;
+        std::uint32_t v = steps.v0 + rows * C + columns * S;
+        Pixel* out = target.page + static_cast<std::ptrdiff_t>(r) * target.pageWidth + target.left;
+        for (int k = target.left; k < target.right; ++k) {
             u += C;
             v += S;
             const std::uint32_t fx = u & 65535;
             const std::uint32_t fy = v & 65535;
-            const std::uint32_t x0 = (u >> 16) & kTexelColumnMask;
-            const std::uint32_t x1 = (x0 + 1) & kTexelColumnMask;
-            const std::uint32_t y0 = (v >> 16) & kTexelRowMask;
-            const std::uint32_t y1 = (y0 + 1) & kTexelRowMask;
-            const Pixel p00 = texture[y0 * kRotozoomTextureWidth + x0];
-            const Pixel p10 = texture[y0 * kRotozoomTextureWidth + x1];
-            const Pixel p01 = texture[y1 * kRotozoomTextureWidth + x0];
-            const Pixel p11 = texture[y1 * kRotozoomTextureWidth + x1];
+            const std::uint32_t x0 = (u >> 16) & columnMask;
+            const std::uint32_t x1 = (x0 + 1) & columnMask;
+            const std::uint32_t y0 = (v >> 16) & rowMask;
+            const std::uint32_t y1 = (y0 + 1) & rowMask;
+            const Pixel p00 = texels[y0 << texture.widthBits | x0];
+            const Pixel p10 = texels[y0 << texture.widthBits | x1];
+            const Pixel p01 = texels[y1 << texture.widthBits | x0];
+            const Pixel p11 = texels[y1 << texture.widthBits | x1];
 
             const std::int32_t topU = lerp(upper(p00), upper(p10), fx);
             const std::int32_t bottomU = lerp(upper(p01), upper(p11), fx);
@@ -104,26 +146,51 @@ void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen
     }
 }
 
-void drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
+void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    drawRotozoomRectScalar({texture, kTextureWidthBits, kTextureHeightBits}, steps, wholePageTarget(screen));
+}
+
+bool drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t originX, std::int32_t originY,
                   Screen& screen)
 {
-    const std::int64_t texels = std::int64_t{texture.width} * texture.height;
-    if (!texture.pixels || texture.width < 0 || texture.height < 0 ||
-        texels < std::int64_t{kRotozoomTextureWidth} * kRotozoomTextureHeight)
-        return;
+    // Rows of exactly 1024 texels, at least 512 of them: anything else would be
+    // read with the wrong row length or past its end.
+    if (!texture.pixels || texture.width != kRotozoomTextureWidth || texture.height < kRotozoomTextureHeight)
+        return false;
     RotozoomSteps steps;
     if (!rotozoomSteps(angle, zoom, originX, originY, &steps))
-        return;
-    // Each pixel depends on its own (k, r) alone, so bands of rows drawn by the
-    // whole-page routine on their own give the page the routine gives.
-    const RotozoomRoutine routine = rotozoomRoutine(activeCpuLevel());
-    const Pixel* source = texture.pixels;
-    auto drawBand = [&](int first, int end) {
-        PageBand band(screen, first, end);
-        routine(source, bandSteps(steps, first), band.screen);
-    };
-    const std::int64_t pixels = std::int64_t{screen.width} * screen.height;
-    drawInBands(BandSplit{screen.height, kBandGranule, pixels, kMinBandPixels}, drawBand);
+        return false;
+    if (screen.width <= 0 || screen.height <= 0)
+        return true;
+    drawInRowBands({texture.pixels, kTextureWidthBits, kTextureHeightBits}, steps, wholePageTarget(screen));
+    return true;
+}
+
+bool isRotozoomTexture(const Image& texture)
+{
+    return texture.pixels && sideBits(texture.width) >= 0 && sideBits(texture.height) >= 0;
+}
+
+bool drawRotozoomView(const Image& texture, const RotozoomView& view, PageRect rect, Screen& screen)
+{
+    if (!isRotozoomTexture(texture) || rect.width < 0 || rect.height < 0)
+        return false;
+    RotozoomSteps steps;
+    if (!rotozoomViewSteps(view, &steps))
+        return false;
+    // The rectangle's part on the page, in 64 bits: x + width may pass INT_MAX.
+    const std::int64_t left = std::max<std::int64_t>(rect.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{rect.x} + rect.width, screen.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{rect.y} + rect.height, screen.height);
+    if (left >= right || top >= bottom)
+        return true;
+    const RotozoomTarget target{screen.page(),           screen.width,
+                                static_cast<int>(left),  static_cast<int>(top),
+                                static_cast<int>(right), static_cast<int>(bottom)};
+    drawInRowBands({texture.pixels, sideBits(texture.width), sideBits(texture.height)}, steps, target);
+    return true;
 }
 
 namespace {
@@ -131,7 +198,7 @@ namespace {
 // Each instruction set's preferred row walk, then its other one (x86 and SIMD128
 // read in order, NEON ahead: see each one's file).
 constexpr Variant<RotozoomRoutine> kVariants[] = {
-    {CpuLevel::scalar, "Scalar", drawRotozoomScalar},
+    {CpuLevel::scalar, "Scalar", drawRotozoomRectScalar},
 #if ORVANE_X86_PATHS
     {CpuLevel::sse2, "Sse2", drawRotozoomSse2},
     {CpuLevel::sse2, "Sse2ReadAhead", drawRotozoomSse2ReadAhead, VariantKind::alternative},

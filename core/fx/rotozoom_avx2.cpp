@@ -32,6 +32,11 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm256_and_si256(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm256_or_si256(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm256_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm256_srli_epi32(a, n); }
+// The count in every lane, for the per-lane shift (one operation, where the shift
+// by a count in a register takes two).
+using ShiftCount = V;
+ORVANE_PRIMITIVE ShiftCount shiftCount(int n) { return _mm256_set1_epi32(n); }
+ORVANE_PRIMITIVE V shiftRightBy(V a, ShiftCount n) { return _mm256_srlv_epi32(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
 // The sign correction as all ones in the 16-bit lanes whose top bit is set.
 using Signs16 = V;
@@ -112,14 +117,16 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: reading ahead made this path about 5 per cent slower here
 // (docs/benchmarks.md).
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_AVX2 void drawRotozoomAvx2(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                         const RotozoomTarget& target)
 {
-    drawRotozoomLanes<false>(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, target);
 }
 
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_AVX2 void drawRotozoomAvx2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                                  const RotozoomTarget& target)
 {
-    drawRotozoomLanes<true>(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, target);
 }
 
 } // namespace orvane

@@ -39,6 +39,10 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm512_and_si512(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm512_or_si512(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm512_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm512_srli_epi32(a, n); }
+// The count in every lane, for the per-lane shift.
+using ShiftCount = V;
+ORVANE_PRIMITIVE ShiftCount shiftCount(int n) { return _mm512_set1_epi32(n); }
+ORVANE_PRIMITIVE V shiftRightBy(V a, ShiftCount n) { return _mm512_srlv_epi32(a, n); }
 // The top bits of the 16-bit lanes as a mask register, so that the blends' sign
 // correction is one masked add.
 using Signs16 = __mmask32;
@@ -112,14 +116,16 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_AVX512 void drawRotozoomAvx512(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                             const RotozoomTarget& target)
 {
-    drawRotozoomLanes<false>(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, target);
 }
 
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_AVX512 void drawRotozoomAvx512ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                                      const RotozoomTarget& target)
 {
-    drawRotozoomLanes<true>(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, target);
 }
 
 } // namespace orvane

@@ -44,6 +44,10 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return vandq_u32(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return vorrq_u32(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return vshlq_n_u32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return vshrq_n_u32(a, n); }
+// NEON shifts by a register to the left; a negative count shifts right.
+using ShiftCount = int32x4_t;
+ORVANE_PRIMITIVE ShiftCount shiftCount(int n) { return vdupq_n_s32(-n); }
+ORVANE_PRIMITIVE V shiftRightBy(V a, ShiftCount n) { return vshlq_u32(a, n); }
 
 // The upper halves of the eight 32-bit products, narrowed back into lane order
 // (an add-and-narrow with 0, which the compiler keeps as two narrowing steps).
@@ -144,14 +148,14 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 // Reading ahead: every texel read waits for its address to cross from the vector
 // to the integer registers, a chain of latency longer than the small cores that
 // run this code can hide behind one group's arithmetic.
-void drawRotozoomNeon(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+void drawRotozoomNeon(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
-    drawRotozoomLanes<true>(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, target);
 }
 
-void drawRotozoomNeonInOrder(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+void drawRotozoomNeonInOrder(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
-    drawRotozoomLanes<false>(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, target);
 }
 
 } // namespace orvane

@@ -40,6 +40,10 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return wasm_v128_and(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return wasm_v128_or(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return wasm_i32x4_shl(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return wasm_u32x4_shr(a, n); }
+// The count as a plain number: SIMD128's shifts take theirs from a scalar.
+using ShiftCount = std::uint32_t;
+ORVANE_PRIMITIVE ShiftCount shiftCount(int n) { return static_cast<std::uint32_t>(n); }
+ORVANE_PRIMITIVE V shiftRightBy(V a, ShiftCount n) { return wasm_u32x4_shr(a, n); }
 ORVANE_PRIMITIVE bool anyEqual(V a, V b) { return wasm_v128_any_true(wasm_i32x4_eq(a, b)); }
 
 // The eight signed 32-bit products, then the upper 16-bit half of each, in lane
@@ -125,14 +129,15 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: the engines that run this code read texels fast enough next to a
 // group's arithmetic (see bench/web, which times both forms).
-void drawRotozoomSimd128(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+void drawRotozoomSimd128(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
-    drawRotozoomLanes<false>(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, target);
 }
 
-void drawRotozoomSimd128ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+void drawRotozoomSimd128ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                  const RotozoomTarget& target)
 {
-    drawRotozoomLanes<true>(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, target);
 }
 
 } // namespace orvane

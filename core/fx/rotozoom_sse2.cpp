@@ -35,6 +35,10 @@ ORVANE_PRIMITIVE V bitAnd(V a, V b) { return _mm_and_si128(a, b); }
 ORVANE_PRIMITIVE V bitOr(V a, V b) { return _mm_or_si128(a, b); }
 template <int n> ORVANE_PRIMITIVE V shiftLeft(V a) { return _mm_slli_epi32(a, n); }
 template <int n> ORVANE_PRIMITIVE V shiftRight(V a) { return _mm_srli_epi32(a, n); }
+// The count in the low 64 bits of a vector, as the shift by a register takes it.
+using ShiftCount = __m128i;
+ORVANE_PRIMITIVE ShiftCount shiftCount(int n) { return _mm_cvtsi32_si128(n); }
+ORVANE_PRIMITIVE V shiftRightBy(V a, ShiftCount n) { return _mm_srl_epi32(a, n); }
 ORVANE_PRIMITIVE V mulHigh16(V a, V b) { return _mm_mulhi_epi16(a, b); }
 // The sign correction as all ones in the 16-bit lanes whose top bit is set.
 using Signs16 = V;
@@ -131,14 +135,16 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_SSE2 void drawRotozoomSse2(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_SSE2 void drawRotozoomSse2(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                         const RotozoomTarget& target)
 {
-    drawRotozoomLanes<false>(texture, steps, screen);
+    drawRotozoomLanes<false>(texture, steps, target);
 }
 
-ORVANE_TARGET_SSE2 void drawRotozoomSse2ReadAhead(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+ORVANE_TARGET_SSE2 void drawRotozoomSse2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
+                                                  const RotozoomTarget& target)
 {
-    drawRotozoomLanes<true>(texture, steps, screen);
+    drawRotozoomLanes<true>(texture, steps, target);
 }
 
 } // namespace orvane

@@ -74,37 +74,55 @@ void eagleRule(const Neighbourhood& n, Block& block)
     block.at[1][1] = F == I && I == H ? I : E;
 }
 
-// The source rows and columns whose blocks start inside the page: 0 .. end - 1.
-std::int64_t visibleBlocks(std::int64_t sourceSide, std::int64_t pageSide, std::int64_t f)
-{
-    return std::min(sourceSide, (pageSide + f - 1) / f);
-}
+// a / f rounded down and up, for f > 0 and any a.
+std::int64_t floorDiv(std::int64_t a, std::int64_t f) { return a >= 0 ? a / f : -((-a + f - 1) / f); }
+std::int64_t ceilDiv(std::int64_t a, std::int64_t f) { return -floorDiv(-a, f); }
 
-// Visits only the source pixels whose block starts inside the page and writes the
-// part of each block that lies inside it, for source rows yBegin .. yEnd - 1 (page
-// rows f * yBegin .. f * yEnd - 1, so bands of source rows write apart). Neighbours
-// still come from the whole image, so what is drawn matches the unclipped picture
-// word for word. All index arithmetic is 64-bit: f * w and f * h may exceed an int.
-// A fast path, when given, draws the middle of each row: 1 <= x < w - 1, blocks
-// wholly inside the page width. The caller keeps 0 <= yBegin <= yEnd <= the visible rows.
+// Where an image enlarged f times lands on a page: its top-left block at page
+// pixel (x, y), all in 64 bits (x + f * w may pass any int).
+struct Placement {
+    const Image* image;
+    std::int64_t f, x, y;
+    Pixel* page;
+    std::int64_t pageWidth, pageHeight;
+    ScaledAlpha alpha;
+
+    // The source columns (or rows) whose blocks reach the page: begin .. end - 1.
+    std::int64_t columnsBegin() const { return std::max<std::int64_t>(0, floorDiv(-x, f)); }
+    std::int64_t columnsEnd() const { return std::min<std::int64_t>(image->width, ceilDiv(pageWidth - x, f)); }
+    std::int64_t rowsBegin() const { return std::max<std::int64_t>(0, floorDiv(-y, f)); }
+    std::int64_t rowsEnd() const { return std::min<std::int64_t>(image->height, ceilDiv(pageHeight - y, f)); }
+};
+
+// Draws source rows yBegin .. yEnd - 1 (which the caller keeps within
+// rowsBegin() .. rowsEnd() - 1), each block clipped to the page: a band of source
+// rows writes its own page rows alone. Neighbours still come from the whole image,
+// so what is drawn matches the unclipped picture word for word. A fast path, when
+// given, draws the middle of each row whose blocks start on the page: 1 <= x < w - 1,
+// blocks wholly inside the page width.
 template <ScaleFilter filter, void (*rule)(const Neighbourhood&, Block&)>
-void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::int64_t pageHeight, ScaleRowPath fast,
-                std::int64_t yBegin, std::int64_t yEnd)
+void drawBlocks(const Placement& at, ScaleRowPath fast, std::int64_t yBegin, std::int64_t yEnd)
 {
     constexpr std::int64_t f = scaleFactor(filter);
+    const Image& image = *at.image;
     const std::int64_t w = image.width;
     const std::int64_t h = image.height;
-    const std::int64_t xEnd = visibleBlocks(w, pageWidth, f);
-    if (xEnd <= 0)
+    const std::int64_t xBegin = at.columnsBegin();
+    const std::int64_t xEnd = at.columnsEnd();
+    if (xBegin >= xEnd)
         return;
-    const std::int64_t fastEnd = std::min(w - 1, pageWidth / f);
+    const std::int64_t fastBegin = std::max<std::int64_t>(1, ceilDiv(-at.x, f));
+    const std::int64_t fastEnd = std::min<std::int64_t>(w - 1, floorDiv(at.pageWidth - at.x, f));
+    const bool skipTransparent = at.alpha == ScaledAlpha::skipTransparent;
 
     for (std::int64_t y = yBegin; y < yEnd; ++y) {
         const Pixel* above = image.pixels + std::max<std::int64_t>(y - 1, 0) * w;
         const Pixel* row = image.pixels + y * w;
         const Pixel* below = image.pixels + std::min(y + 1, h - 1) * w;
-        const std::int64_t rows = std::min<std::int64_t>(f, pageHeight - f * y);
-        Pixel* target = page + f * y * pageWidth;
+        // The block rows on the page: firstRow .. endRow - 1 of page rows top + j.
+        const std::int64_t top = at.y + f * y;
+        const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+        const std::int64_t endRow = std::min<std::int64_t>(f, at.pageHeight - top);
         const auto drawBlock = [&](std::int64_t x) {
             const std::int64_t left = std::max<std::int64_t>(x - 1, 0);
             const std::int64_t right = std::min(x + 1, w - 1);
@@ -112,17 +130,23 @@ void drawBlocks(const Image& image, Pixel* page, std::int64_t pageWidth, std::in
                                   row[right],  below[left], below[x],     below[right]};
             Block block;
             rule(n, block);
-            const std::int64_t columns = std::min<std::int64_t>(f, pageWidth - f * x);
-            for (std::int64_t j = 0; j < rows; ++j)
-                for (std::int64_t i = 0; i < columns; ++i)
-                    target[j * pageWidth + f * x + i] = block.at[j][i];
+            const std::int64_t column = at.x + f * x;
+            const std::int64_t firstColumn = std::max<std::int64_t>(0, -column);
+            const std::int64_t endColumn = std::min<std::int64_t>(f, at.pageWidth - column);
+            for (std::int64_t j = firstRow; j < endRow; ++j)
+                for (std::int64_t i = firstColumn; i < endColumn; ++i) {
+                    const Pixel word = block.at[j][i];
+                    if (!skipTransparent || word >> 24 != 0)
+                        at.page[(top + j) * at.pageWidth + column + i] = word;
+                }
         };
-        std::int64_t x = 0;
-        if (fast && fastEnd > 1) {
-            drawBlock(0);
-            const ScaleRow middle{
-                above, row, below, target, static_cast<std::ptrdiff_t>(pageWidth), static_cast<int>(rows)};
-            x = fast(middle, 1, fastEnd);
+        std::int64_t x = xBegin;
+        if (fast && firstRow == 0 && fastBegin < fastEnd) {
+            for (; x < fastBegin; ++x)
+                drawBlock(x);
+            const auto pageWidth = static_cast<std::ptrdiff_t>(at.pageWidth);
+            const ScaleRow middle{above, row, below, at.page + top * pageWidth, at.x, pageWidth, static_cast<int>(endRow)};
+            x = fast(middle, fastBegin, fastEnd);
         }
         for (; x < xEnd; ++x)
             drawBlock(x);
@@ -155,34 +179,41 @@ constexpr Variant<const ScaleRowPaths*> kVariants[] = {
 
 Variants<const ScaleRowPaths*> scaledBlitVariants() { return kVariants; }
 
-void blitScaled(const Image& image, Screen& screen)
+bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAlpha alpha, Screen& screen)
 {
-    Pixel* page = screen.page();
-    const std::optional<ScaleFilter> filter = scaleFilterFromMode(gScaleMode);
-    if (image.width <= 0 || image.height <= 0)
-        return;
-    if (!filter)
-        return; // no filter: the page is left as it was
-    const ScaleRowPath fast = (*chooseVariant(scaledBlitVariants(), activeCpuLevel()))[rowPathIndex(*filter)];
-    using Draw = void (*)(const Image&, Pixel*, std::int64_t, std::int64_t, ScaleRowPath, std::int64_t, std::int64_t);
+    if (image.width <= 0 || image.height <= 0 || !image.pixels)
+        return false;
+    using Draw = void (*)(const Placement&, ScaleRowPath, std::int64_t, std::int64_t);
     Draw draw = nullptr;
-    switch (*filter) {
+    switch (filter) {
     case ScaleFilter::doubling: draw = drawBlocks<ScaleFilter::doubling, doublingRule>; break;
     case ScaleFilter::scale2x: draw = drawBlocks<ScaleFilter::scale2x, scale2xRule>; break;
     case ScaleFilter::scale3x: draw = drawBlocks<ScaleFilter::scale3x, scale3xRule>; break;
     case ScaleFilter::eagle: draw = drawBlocks<ScaleFilter::eagle, eagleRule>; break;
     }
-    const std::int64_t f = scaleFactor(*filter);
-    const std::int64_t columns = visibleBlocks(image.width, screen.width, f);
-    const std::int64_t rows = visibleBlocks(image.height, screen.height, f);
-    if (columns <= 0 || rows <= 0)
-        return;
-    // Bands of source rows, each its own f page rows a row: a large picture is
-    // shared among the drawing threads.
-    auto drawBand = [&](int first, int end) { draw(image, page, screen.width, screen.height, fast, first, end); };
-    const std::int64_t pixels = std::min<std::int64_t>(f * image.width, screen.width) *
-                                std::min<std::int64_t>(f * image.height, screen.height);
-    drawInBands(BandSplit{static_cast<int>(rows), 1, pixels, kMinBandPixels}, drawBand);
+    if (!draw || (alpha != ScaledAlpha::copy && alpha != ScaledAlpha::skipTransparent))
+        return false;
+    const Placement at{&image, scaleFactor(filter), x, y, screen.page(), screen.width, screen.height, alpha};
+    const std::int64_t rowsBegin = at.rowsBegin();
+    const std::int64_t rowsEnd = at.rowsEnd();
+    if (rowsBegin >= rowsEnd || at.columnsBegin() >= at.columnsEnd())
+        return true;
+    const ScaleRowPath fast = (*chooseVariant(scaledBlitVariants(), activeCpuLevel()))[rowPathIndex(filter, alpha)];
+    // Bands of source rows, each writing its own f page rows a row: a large picture
+    // is shared among the drawing threads. Only blocks that reach the page are
+    // visited, so the count stays within the page's size (plus a block each way).
+    auto drawBand = [&](int first, int end) { draw(at, fast, rowsBegin + first, rowsBegin + end); };
+    const std::int64_t pixels = at.f * (at.columnsEnd() - at.columnsBegin()) * at.f * (rowsEnd - rowsBegin);
+    drawInBands(BandSplit{static_cast<int>(rowsEnd - rowsBegin), 1, pixels, kMinBandPixels}, drawBand);
+    return true;
+}
+
+void blitScaled(const Image& image, Screen& screen)
+{
+    const std::optional<ScaleFilter> filter = scaleFilterFromMode(gScaleMode);
+    if (!filter)
+        return; // no filter: the page is left as it was
+    blitScaledAt(image, *filter, 0, 0, ScaledAlpha::copy, screen);
 }
 
 } // namespace orvane

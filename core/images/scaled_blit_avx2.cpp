@@ -27,6 +27,17 @@ ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm256_andnot_si256(b, a); } // a a
 // Lanes of a where mask is set, of b elsewhere.
 ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 
+// The lanes whose alpha byte is not 0 (moved down, it compares above 0); a vector
+// with none is not stored, one with some is merged with the page words under it.
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
+{
+    const M opaque = _mm256_cmpgt_epi32(_mm256_srli_epi32(p, 24), _mm256_setzero_si256());
+    const int lanes = _mm256_movemask_ps(_mm256_castsi256_ps(opaque));
+    if (lanes == 0)
+        return;
+    store(t, lanes == 0xFF ? p : select(opaque, p, load(t)));
+}
+
 // Page words a0 b0 a1 b1 ... from p on. The unpacks work within 128-bit halves, so
 // the halves are put back in order afterwards.
 ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)

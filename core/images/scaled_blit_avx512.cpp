@@ -28,6 +28,12 @@ ORVANE_PRIMITIVE M butNot(M a, M b) { return _kandn_mask16(b, a); } // a and not
 // Lanes of a where mask is set, of b elsewhere.
 ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm512_mask_blend_epi32(mask, b, a); }
 
+// The lanes whose alpha byte is not 0, by a masked store.
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
+{
+    _mm512_mask_storeu_epi32(t, _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u))), p);
+}
+
 // Page words a0 b0 a1 b1 ... from p on.
 ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {

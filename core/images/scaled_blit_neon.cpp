@@ -27,6 +27,18 @@ ORVANE_PRIMITIVE M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
 // Lanes of a where mask is set, of b elsewhere.
 ORVANE_PRIMITIVE V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
 
+// The lanes whose alpha byte is not 0; a vector with none is not stored, one with
+// some is merged with the page words under it. (The lane masks narrowed to 16 bits
+// each make one 64-bit word: 0 for none, all ones for all.)
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
+{
+    const M opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
+    const std::uint64_t lanes = vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(opaque)), 0);
+    if (lanes == 0)
+        return;
+    vst1q_u32(t, lanes == ~std::uint64_t{0} ? p : select(opaque, p, load(t)));
+}
+
 // Page words a0 b0 a1 b1 ... from p on.
 ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b) { vst2q_u32(p, (uint32x4x2_t{{a, b}})); }
 

@@ -28,6 +28,16 @@ ORVANE_PRIMITIVE M butNot(M a, M b) { return wasm_v128_andnot(a, b); } // a and 
 // Lanes of a where mask is set, of b elsewhere.
 ORVANE_PRIMITIVE V select(M mask, V a, V b) { return wasm_v128_bitselect(a, b, mask); }
 
+// The lanes whose alpha byte is not 0; a vector with none is not stored, one with
+// some is merged with the page words under it.
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
+{
+    const M opaque = wasm_i32x4_ne(wasm_u32x4_shr(p, 24), wasm_i32x4_splat(0));
+    if (!wasm_v128_any_true(opaque))
+        return;
+    wasm_v128_store(t, wasm_i32x4_all_true(opaque) ? p : select(opaque, p, load(t)));
+}
+
 // a0 b0 a1 b1 a2 b2 a3 b3
 ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {

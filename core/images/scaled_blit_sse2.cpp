@@ -29,6 +29,17 @@ ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm_andnot_si128(b, a); } // a and 
 // Lanes of a where mask is set, of b elsewhere.
 ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 
+// The lanes whose alpha byte is not 0 (moved down, it compares above 0); a vector
+// with none is not stored, one with some is merged with the page words under it.
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
+{
+    const M opaque = _mm_cmpgt_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128());
+    const int lanes = _mm_movemask_ps(_mm_castsi128_ps(opaque));
+    if (lanes == 0)
+        return;
+    store(t, lanes == 0xF ? p : select(opaque, p, load(t)));
+}
+
 // Page words a0 b0 a1 b1 ... from p on.
 ORVANE_PRIMITIVE void storePairs(Pixel* p, V a, V b)
 {

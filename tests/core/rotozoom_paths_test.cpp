@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace orvane;
@@ -14,6 +17,13 @@ using namespace orvane;
 namespace {
 
 using RotozoomVariant = Variant<RotozoomRoutine>;
+
+// A routine's draw of the demo's texture over the whole page, as drawRotozoom
+// hands it over.
+void drawPage(RotozoomRoutine routine, const Pixel* texture, const RotozoomSteps& steps, Screen& screen)
+{
+    routine({texture, kTextureWidthBits, kTextureHeightBits}, steps, wholePageTarget(screen));
+}
 
 // Textures shared by all cases, made once: random words (alpha bytes far apart, so
 // the upper channel's products wrap), the same made opaque, and alpha alternating
@@ -108,7 +118,7 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopOnRandomViewsAndTextures)
         actual.currentPage = 1;
         fixtures::fillCanary(actual);
         drawRotozoomScalar(texture.pixels, c.steps, expected);
-        variant.routine(texture.pixels, c.steps, actual);
+        drawPage(variant.routine, texture.pixels, c.steps, actual);
         ASSERT_EQ(fixtures::firstDifference(fixtures::pageWords(actual), fixtures::pageWords(expected), c.width), "")
             << "case " << i << ", " << variant.name << ": " << c.view << ", texture " << c.texture % 3 << ", page "
             << c.width << "x" << c.height;
@@ -139,9 +149,136 @@ TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheTextureEdges)
             const Image& texture = textures().pick(t);
             Screen expected(37, 5, 1, 32), actual(37, 5, 1, 32);
             drawRotozoomScalar(texture.pixels, cases[i], expected);
-            variant.routine(texture.pixels, cases[i], actual);
+            drawPage(variant.routine, texture.pixels, cases[i], actual);
             ASSERT_EQ(fixtures::firstDifference(fixtures::pageWords(actual), fixtures::pageWords(expected), 37), "")
                 << "edge case " << i << ", texture " << t << ", " << variant.name;
+        }
+    }
+}
+
+// Textures of any allowed size, 2^widthBits x 2^heightBits random words, made
+// once each: kept while the tests run.
+const Image& anySizeTexture(int widthBits, int heightBits)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Image>> made;
+    std::unique_ptr<Image>& texture = made[{widthBits, heightBits}];
+    if (!texture) {
+        std::mt19937 random(static_cast<std::uint32_t>(widthBits * 13 + heightBits));
+        texture = fixtures::randomImage(1 << widthBits, 1 << heightBits, random);
+    }
+    return *texture;
+}
+
+// Steps for case random: half arbitrary words, half from a view with an angle
+// and a zoom from tiny to huge, either sign.
+RotozoomSteps anySteps(std::mt19937& random)
+{
+    RotozoomSteps steps;
+    if (random() % 2) {
+        steps = {static_cast<std::int32_t>(random()), static_cast<std::int32_t>(random()),
+                 static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())};
+        return steps;
+    }
+    const double magnitude = std::exp2(std::uniform_real_distribution<double>(-14.99, 12)(random));
+    const RotozoomView view{std::uniform_real_distribution<double>(-100, 100)(random),
+                            std::uniform_real_distribution<double>(-100, 100)(random),
+                            std::uniform_real_distribution<double>(-1e4, 1e4)(random),
+                            std::uniform_real_distribution<double>(-1e4, 1e4)(random),
+                            std::uniform_real_distribution<double>(-100, 100)(random),
+                            random() % 4 == 0 ? -magnitude : magnitude};
+    if (!rotozoomViewSteps(view, &steps))
+        ADD_FAILURE() << "view refused for zoom " << view.zoom;
+    return steps;
+}
+
+// One side of a rectangle on a page side of size pixels: each end on the page's
+// edge a third of the time, anywhere else otherwise.
+std::pair<int, int> anySpan(std::mt19937& random, int size)
+{
+    const int first = random() % 3 == 0 ? 0 : fixtures::pick(random, 0, size - 1);
+    const int end = random() % 3 == 0 ? size : fixtures::pick(random, first + 1, size);
+    return {first, end};
+}
+
+// The general form: every texture size from 1 x 1 to 4096 x 4096 (1 x N and N x 1
+// among them, whose masks are 0), any rectangle of the page (each of its sides on
+// the page's edge a third of the time), any steps. The routines draw into the
+// middle page of three filled with a canary, so that a word written outside the
+// rectangle shows, and the whole store is compared.
+TEST_P(RotozoomPath, MatchesTheScalarLoopOnAnyTextureAndRectangle)
+{
+    const RotozoomVariant& variant = GetParam();
+    for (int i = 0; i < 3000; ++i) {
+        std::mt19937 random(static_cast<std::uint32_t>(i));
+        int widthBits = fixtures::pick(random, 0, 12);
+        int heightBits = fixtures::pick(random, 0, 12);
+        if (i % 300 == 0) { // the largest, and the thinnest at full length
+            widthBits = i % 900 == 0 ? 12 : i % 900 == 300 ? 0 : 12;
+            heightBits = i % 900 == 300 ? 12 : i % 900 == 600 ? 0 : 12;
+        } else {
+            while (widthBits + heightBits > 16) // a few hundred kilobytes at most
+                --(random() % 2 ? widthBits : heightBits);
+        }
+        const Image& image = anySizeTexture(widthBits, heightBits);
+        const RotozoomTexture texture{image.pixels, widthBits, heightBits};
+        const int width = i % 100 == 0 ? fixtures::pick(random, 200, 1100) : fixtures::pick(random, 1, 70);
+        const int height = fixtures::pick(random, 1, 20);
+        const auto [left, right] = anySpan(random, width);
+        const auto [top, bottom] = anySpan(random, height);
+        const RotozoomSteps steps = anySteps(random);
+
+        Screen expected(width, height, 3, 32), actual(width, height, 3, 32);
+        expected.currentPage = actual.currentPage = 1;
+        fixtures::fillCanary(expected);
+        fixtures::fillCanary(actual);
+        drawRotozoomRectScalar(texture, steps, {expected.page(), width, left, top, right, bottom});
+        variant.routine(texture, steps, {actual.page(), width, left, top, right, bottom});
+        ASSERT_EQ(fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), width), "")
+            << "case " << i << ", " << variant.name << ": texture " << image.width << "x" << image.height
+            << ", columns " << left << ".." << right - 1 << " and rows " << top << ".." << bottom - 1 << " of a "
+            << width << "x" << height << " page (rows counted on from the page before), steps " << steps.c << ", "
+            << steps.s << ", " << steps.u0 << ", " << steps.v0;
+    }
+}
+
+// The wraps of small and thin textures: views parked on the last column and row
+// (where the right and lower neighbours wrap to 0) and steps of 0, one texel and
+// half a texel, on textures whose masks are 0 in one direction or both.
+TEST_P(RotozoomPath, MatchesTheScalarLoopAtTheEdgesOfAnyTexture)
+{
+    const RotozoomVariant& variant = GetParam();
+    const std::pair<int, int> shapes[] = {{0, 0}, {0, 3}, {3, 0}, {1, 1}, {0, 12}, {12, 0}, {4, 2}, {12, 12}};
+    for (const auto& [widthBits, heightBits] : shapes) {
+        const Image& image = anySizeTexture(widthBits, heightBits);
+        const RotozoomTexture texture{image.pixels, widthBits, heightBits};
+        const std::uint32_t lastColumn = static_cast<std::uint32_t>(image.width - 1) << 16;
+        const std::uint32_t lastRow = static_cast<std::uint32_t>(image.height - 1) << 16;
+        const RotozoomSteps cases[] = {
+            {0, 0, lastColumn | 0x8000, lastRow | 0x8000},
+            {1, -1, 0xFFFFFFFFu, 0xFFFFFFFFu},
+            {65536, 0, lastColumn - 0x10000, lastRow},
+            {0, 65536, lastColumn | 1, lastRow - 0x8000},
+            {32768, 32768, lastColumn, lastRow},
+            {-65536, -65536, 0, 0},
+            {INT32_MIN, INT32_MAX, 0x80000000u, 0x7FFFFFFFu},
+        };
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            for (const RotozoomTarget& area :
+                 {RotozoomTarget{nullptr, 37, 0, 0, 37, 9}, RotozoomTarget{nullptr, 37, 3, 1, 34, 9},
+                  RotozoomTarget{nullptr, 37, 36, 8, 37, 9}}) {
+                Screen expected(37, 9, 1, 32), actual(37, 9, 1, 32);
+                fixtures::fillCanary(expected);
+                fixtures::fillCanary(actual);
+                RotozoomTarget target = area;
+                target.page = expected.page();
+                drawRotozoomRectScalar(texture, cases[i], target);
+                target.page = actual.page();
+                variant.routine(texture, cases[i], target);
+                ASSERT_EQ(fixtures::firstDifference(fixtures::pageWords(actual), fixtures::pageWords(expected), 37), "")
+                    << "texture " << image.width << "x" << image.height << ", edge case " << i << ", columns "
+                    << area.left << ".." << area.right - 1 << ", rows " << area.top << ".." << area.bottom - 1 << ", "
+                    << variant.name;
+            }
         }
     }
 }
@@ -152,7 +289,7 @@ ORVANE_ON_EVERY_FAST_PATH(RotozoomPath, rotozoomVariants());
 // level of the family has one.
 TEST(RotozoomDispatch, EachLevelRunsItsPreferredVariant)
 {
-    EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomScalar);
+    EXPECT_EQ(rotozoomRoutine(CpuLevel::scalar), drawRotozoomRectScalar);
     for (const RotozoomVariant& variant : rotozoomVariants()) {
         if (variant.kind == VariantKind::preferred)
             EXPECT_EQ(rotozoomRoutine(variant.level), variant.routine) << variant.name;

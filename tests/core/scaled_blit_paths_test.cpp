@@ -1,5 +1,6 @@
 // Every upscaler fast path against the plain scalar code, bit for bit, through
-// blitScaled with the processor level capped at the path's level and at scalar.
+// blitScaled and blitScaledAt with the processor level capped at the path's level
+// and at scalar.
 #include "core/images/scaled_blit_paths.h"
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/cpu.h>
@@ -97,6 +98,53 @@ TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
                                  << ", image " << image.width << "x" << image.height << ", page " << pageWidth << "x"
                                  << pageHeight << " (the middle page starts at word "
                                  << static_cast<std::size_t>(pageWidth) * pageHeight << ")";
+        }
+    }
+}
+
+// blitScaledAt anywhere, with both alpha rules: case i seeds with i, an image as
+// above (half the time with one colour made transparent, alpha 0), every filter at
+// a position from a little off the page's left or top edge to a little off its
+// right or bottom edge (each edge crossed in some cases), on the middle of three
+// canary-filled pages; every fifth case a page wider than the output, so that rows
+// hold long runs for the fast paths beside their clipped ends.
+TEST_P(ScaledBlitPaths, MatchesTheScalarCodeAnywhereWithEitherAlphaRule)
+{
+    for (unsigned number = 0; number < 1500; ++number) {
+        std::mt19937 random(number);
+        Image image(pick(random, 1, number % 20 == 19 ? 300 : 40), pick(random, 1, 30));
+        paintImage(image, random);
+        if (pick(random, 0, 1) == 0) {
+            const Pixel hidden = image.pixels[pick(random, 0, image.width * image.height - 1)];
+            for (int k = 0; k < image.width * image.height; ++k)
+                if (image.pixels[k] == hidden)
+                    image.pixels[k] &= 0x00FFFFFF;
+        }
+        for (const ScaleFilter filter : kScaleFilters) {
+            const int f = scaleFactor(filter);
+            const int pageWidth = number % 5 == 0 ? f * image.width + pick(random, 0, 40) : pick(random, 1, 90);
+            const int pageHeight = pick(random, 1, 40);
+            const int x = pick(random, -f * image.width / 2 - 3, pageWidth - f * image.width / 2 + 3);
+            const int y = pick(random, -f * image.height / 2 - 3, pageHeight - f * image.height / 2 + 3);
+            for (const ScaledAlpha alpha : {ScaledAlpha::copy, ScaledAlpha::skipTransparent}) {
+                Screen expected(pageWidth, pageHeight, 3, 32), actual(pageWidth, pageHeight, 3, 32);
+                for (Screen* screen : {&expected, &actual}) {
+                    screen->advancePage();
+                    fixtures::fillCanary(*screen);
+                }
+                setCpuLevelLimit(CpuLevel::scalar);
+                ASSERT_TRUE(blitScaledAt(image, filter, x, y, alpha, expected));
+                setCpuLevelLimit(GetParam().level);
+                ASSERT_TRUE(blitScaledAt(image, filter, x, y, alpha, actual));
+                const std::string wrong =
+                    fixtures::firstDifference(fixtures::storeWords(actual), fixtures::storeWords(expected), pageWidth);
+                ASSERT_EQ(wrong, "") << "case " << number << ", " << GetParam().name << ", " << scaleFilterName(filter)
+                                     << (alpha == ScaledAlpha::copy ? " copied" : " without transparent words")
+                                     << ", image " << image.width << "x" << image.height << " at (" << x << ", " << y
+                                     << "), page " << pageWidth << "x" << pageHeight
+                                     << " (the middle page starts at word "
+                                     << static_cast<std::size_t>(pageWidth) * pageHeight << ")";
+            }
         }
     }
 }

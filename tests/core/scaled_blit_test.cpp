@@ -139,7 +139,11 @@ Pixel plainEvaluation(const Image& image, ScaleFilter filter, std::int64_t px, s
 // Requires every word of the store to be what the page would hold after blitting
 // image onto a canary-filled store: the plain evaluation inside both the page and
 // the output rectangle, the canary everywhere else (other pages included).
-std::string firstWrongWord(const Screen& screen, const Image& image, ScaleFilter filter)
+// With a position and an alpha rule: the output rectangle starts at page pixel
+// (x, y), and under ScaledAlpha::skipTransparent an alpha-0 word of the plain
+// evaluation leaves the canary.
+std::string firstWrongWordAt(const Screen& screen, const Image& image, ScaleFilter filter, std::int64_t x,
+                             std::int64_t y, ScaledAlpha alpha)
 {
     const std::int64_t f = scaleFactor(filter);
     const std::size_t pageWords = static_cast<std::size_t>(screen.width) * static_cast<std::size_t>(screen.height);
@@ -151,8 +155,12 @@ std::string firstWrongWord(const Screen& screen, const Image& image, ScaleFilter
             const std::int64_t px = static_cast<std::int64_t>((k - pageStart) % screen.width);
             const std::int64_t py = static_cast<std::int64_t>((k - pageStart) / screen.width);
             where = "page (" + std::to_string(px) + ", " + std::to_string(py) + ")";
-            if (px < f * image.width && py < f * image.height)
-                expected = plainEvaluation(image, filter, px, py);
+            const std::int64_t ox = px - x, oy = py - y; // in the output rectangle
+            if (ox >= 0 && oy >= 0 && ox < f * image.width && oy < f * image.height) {
+                const Pixel word = plainEvaluation(image, filter, ox, oy);
+                if (alpha == ScaledAlpha::copy || word >> 24 != 0)
+                    expected = word;
+            }
         }
         if (screen.pageStore[k] != expected) {
             char text[64];
@@ -161,6 +169,11 @@ std::string firstWrongWord(const Screen& screen, const Image& image, ScaleFilter
         }
     }
     return "";
+}
+
+std::string firstWrongWord(const Screen& screen, const Image& image, ScaleFilter filter)
+{
+    return firstWrongWordAt(screen, image, filter, 0, 0, ScaledAlpha::copy);
 }
 
 struct WorkedExample {
@@ -368,6 +381,122 @@ TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
                 reportedOne = true; // one report per filter is enough to replay it
             }
         }
+    }
+}
+
+// Case i draws with seed i: an image of 1 to 40 by 1 to 12 pixels in two or three
+// colours (two differing only in alpha, and half the time one of them alpha 0) at a
+// position from wholly off the page on one side to wholly off on the other, with
+// both alpha rules and every filter, on the first page of two.
+TEST(ScaledBlitAt, AgreesWithPlainEvaluationAnywhereOnThePage)
+{
+    for (unsigned number = 0; number < 500; ++number) {
+        std::mt19937 random(number);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        Pixel palette[3];
+        palette[0] = static_cast<Pixel>(random());
+        if (pick(0, 1) == 0)
+            palette[0] &= 0x00FFFFFF;
+        palette[1] = palette[0] ^ (static_cast<Pixel>(pick(1, 255)) << 24);
+        palette[2] = static_cast<Pixel>(random());
+        std::shuffle(std::begin(palette), std::end(palette), random);
+        const int colours = pick(2, 3);
+        Image image(pick(1, 40), pick(1, 12));
+        for (std::size_t k = 0; k < static_cast<std::size_t>(image.width) * image.height; ++k)
+            image.pixels[k] = palette[pick(0, colours - 1)];
+        const int pageWidth = pick(1, 90), pageHeight = pick(1, 40);
+        for (const ScaleFilter filter : kScaleFilters) {
+            const int f = scaleFactor(filter);
+            const int x = pick(-f * image.width - 2, pageWidth + 2);
+            const int y = pick(-f * image.height - 2, pageHeight + 2);
+            for (const ScaledAlpha alpha : {ScaledAlpha::copy, ScaledAlpha::skipTransparent}) {
+                Screen screen(pageWidth, pageHeight, 2, 32);
+                fixtures::fillCanary(screen);
+                ASSERT_TRUE(blitScaledAt(image, filter, x, y, alpha, screen));
+                const std::string wrong = firstWrongWordAt(screen, image, filter, x, y, alpha);
+                ASSERT_EQ(wrong, "") << "case " << number << ", " << scaleFilterName(filter) << ", image "
+                                     << image.width << "x" << image.height << " at (" << x << ", " << y << ") "
+                                     << (alpha == ScaledAlpha::copy ? "copied" : "without its transparent words")
+                                     << ", page " << pageWidth << "x" << pageHeight;
+            }
+        }
+    }
+}
+
+// A sprite whose corners and middle are transparent ('o', alpha 0), doubled at
+// (1, 1) over a page left as it was ('.'): it keeps its shape, and copying it
+// instead puts its transparent words down too.
+TEST(ScaledBlitAt, LeavingOutTransparentWordsKeepsTheSpritesShape)
+{
+    const Colours colours{"opaque X, transparent o", 0xFFE04030, 0x00E04030};
+    const auto sprite = imageFromPicture("oXo/XoX/oXo", colours);
+    Screen screen(8, 8, 1, 32);
+    fixtures::fillCanary(screen);
+    const auto picture = [&] {
+        std::string page = pictureOfPage(screen, colours);
+        std::replace(page.begin(), page.end(), '?', '.');
+        return page;
+    };
+    ASSERT_TRUE(blitScaledAt(*sprite, ScaleFilter::doubling, 1, 1, ScaledAlpha::skipTransparent, screen));
+    EXPECT_EQ(picture(), "......../...XX.../...XX.../.XX..XX./.XX..XX./...XX.../...XX.../........");
+    ASSERT_TRUE(blitScaledAt(*sprite, ScaleFilter::doubling, 1, 1, ScaledAlpha::copy, screen));
+    EXPECT_EQ(picture(), "......../.ooXXoo./.ooXXoo./.XXooXX./.XXooXX./.ooXXoo./.ooXXoo./........");
+}
+
+// What blitScaledAt refuses, and positions anywhere: each case's answer, and the
+// store must hold exactly the clipped picture (nothing, for a refusal). Images that
+// claim more pixels than they hold (StoredImage) show that only the part in reach
+// of the page is read.
+TEST(ScaledBlitAt, RefusesWhatItCannotDrawAndClipsTheRest)
+{
+    const struct {
+        const char* what;
+        int imageWidth, imageHeight; // over a store of at most 64 words
+        bool pixels;                 // false: a record with no pixels
+        ScaleFilter filter;
+        int x, y;
+        ScaledAlpha alpha;
+        bool accepted;
+    } cases[] = {
+        {"an empty image", 0, 0, true, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"no columns", 0, 5, true, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"negative width", -3, 4, true, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"negative height", 3, -4, true, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"INT_MIN height", 3, INT_MIN, true, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"a record of 4x4 without pixels", 4, 4, false, ScaleFilter::eagle, 0, 0, ScaledAlpha::copy, false},
+        {"filter 4", 4, 4, true, static_cast<ScaleFilter>(4), 0, 0, ScaledAlpha::copy, false},
+        {"filter -1", 4, 4, true, static_cast<ScaleFilter>(-1), 0, 0, ScaledAlpha::copy, false},
+        {"alpha rule 2", 4, 4, true, ScaleFilter::eagle, 0, 0, static_cast<ScaledAlpha>(2), false},
+        {"at INT_MIN, INT_MIN", 4, 4, true, ScaleFilter::scale3x, INT_MIN, INT_MIN, ScaledAlpha::copy, true},
+        {"at INT_MAX, INT_MAX", 4, 4, true, ScaleFilter::scale3x, INT_MAX, INT_MAX, ScaledAlpha::copy, true},
+        {"at INT_MAX, 0", 4, 4, true, ScaleFilter::doubling, INT_MAX, 0, ScaledAlpha::skipTransparent, true},
+        {"at 0, INT_MIN", 4, 4, true, ScaleFilter::doubling, 0, INT_MIN, ScaledAlpha::skipTransparent, true},
+        {"just off the left edge", 4, 4, true, ScaleFilter::scale2x, -8, 1, ScaledAlpha::copy, true},
+        {"one column on the page at the left", 4, 4, true, ScaleFilter::scale2x, -7, 1, ScaledAlpha::copy, true},
+        {"one row on the page at the bottom", 4, 4, true, ScaleFilter::scale3x, 2, 10, ScaledAlpha::copy, true},
+        {"just off the bottom", 4, 4, true, ScaleFilter::scale3x, 2, 11, ScaledAlpha::copy, true},
+        {"over the top left corner", 5, 4, true, ScaleFilter::eagle, -3, -5, ScaledAlpha::skipTransparent, true},
+        {"over the bottom right corner", 5, 4, true, ScaleFilter::scale3x, 7, 8, ScaledAlpha::copy, true},
+        {"INT_MAX x 1 from -20", INT_MAX, 1, true, ScaleFilter::doubling, -20, 2, ScaledAlpha::skipTransparent, true},
+        {"1 x INT_MAX from 3, -30", 1, INT_MAX, true, ScaleFilter::eagle, 3, -30, ScaledAlpha::copy, true},
+    };
+    std::mt19937 random(4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + std::to_string(c.imageWidth) + "x" + std::to_string(c.imageHeight) +
+                     " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+        const StoredImage stored(std::max(c.imageWidth, 0), std::max(c.imageHeight, 0), random);
+        Image& image = const_cast<Image&>(stored.image);
+        image.width = c.imageWidth;
+        image.height = c.imageHeight;
+        if (!c.pixels)
+            image.pixels = nullptr;
+        Screen screen(11, 11, 2, 32);
+        fixtures::fillCanary(screen);
+        EXPECT_EQ(blitScaledAt(image, c.filter, c.x, c.y, c.alpha, screen), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(firstWrongWordAt(screen, image, c.filter, c.x, c.y, c.alpha), "");
+        else
+            EXPECT_EQ(firstTouchedWord(screen), "");
     }
 }
 

@@ -209,6 +209,61 @@ TEST_P(ThreadedDrawing, UpscalerDrawsTheScalarPage)
     gScaleMode = previousMode;
 }
 
+// The general rotozoomer: textures of any allowed size, rectangles anywhere on
+// the page (bands are cut from the rectangle's own rows), any view.
+TEST_P(ThreadedDrawing, RotozoomViewDrawsTheScalarRectangle)
+{
+    for (int i = 0; i < 80; ++i) {
+        std::mt19937 random(static_cast<std::uint32_t>(1000 + i));
+        int widthBits = pick(random, 0, 12), heightBits = pick(random, 0, 12);
+        while (widthBits + heightBits > 14)
+            --(random() % 2 ? widthBits : heightBits);
+        const auto source = fixtures::randomImage(1 << widthBits, 1 << heightBits, random);
+        const int width = pick(random, 1, 300), height = pick(random, 1, 100);
+        const PageRect rect{pick(random, -40, width), pick(random, -40, height), pick(random, 0, 340),
+                            pick(random, 0, 140)};
+        const RotozoomView view{std::uniform_real_distribution<double>(-100, 400)(random),
+                                std::uniform_real_distribution<double>(-100, 200)(random),
+                                std::uniform_real_distribution<double>(-1e4, 1e4)(random),
+                                std::uniform_real_distribution<double>(-1e4, 1e4)(random),
+                                std::uniform_real_distribution<double>(-10, 10)(random),
+                                std::uniform_real_distribution<double>(0.1, 8)(random)};
+        compare(
+            width, height, 1,
+            "case " + std::to_string(i) + ": texture " + std::to_string(source->width) + "x" +
+                std::to_string(source->height) + ", rectangle (" + std::to_string(rect.x) + ", " +
+                std::to_string(rect.y) + ") " + std::to_string(rect.width) + "x" + std::to_string(rect.height) +
+                " on " + std::to_string(width) + "x" + std::to_string(height),
+            [&](Screen& screen) { drawRotozoomView(*source, view, rect, screen); },
+            [&](Screen& screen) { drawRotozoomView(*source, view, rect, screen); });
+    }
+}
+
+// The upscaler at any position, with both alpha rules: bands of the source rows
+// that reach the page.
+TEST_P(ThreadedDrawing, UpscalerAtAPositionDrawsTheScalarPage)
+{
+    for (int i = 0; i < 120; ++i) {
+        std::mt19937 random(static_cast<std::uint32_t>(2000 + i));
+        const int width = pick(random, 1, 160), height = pick(random, 1, 120);
+        auto image = std::make_unique<Image>(pick(random, 1, 90), pick(random, 1, 70));
+        const Pixel palette[] = {0xFF000000, 0xFFFFFFFF, 0x00FF0000, static_cast<Pixel>(random())};
+        for (std::size_t w = 0; w < std::size_t(image->width) * std::size_t(image->height); ++w)
+            image->pixels[w] = palette[pick(random, 0, 3)];
+        const ScaleFilter filter = kScaleFilters[i % 4];
+        const int f = scaleFactor(filter);
+        const int x = pick(random, -f * image->width, width), y = pick(random, -f * image->height, height);
+        const ScaledAlpha alpha = i % 2 ? ScaledAlpha::skipTransparent : ScaledAlpha::copy;
+        compare(
+            width, height, 1,
+            "case " + std::to_string(i) + ": " + scaleFilterName(filter) + ", picture " +
+                std::to_string(image->width) + "x" + std::to_string(image->height) + " at (" + std::to_string(x) +
+                ", " + std::to_string(y) + ") on " + std::to_string(width) + "x" + std::to_string(height),
+            [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); },
+            [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); });
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ThreadedDrawing, testing::Values(1, 2, 3, 7),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 

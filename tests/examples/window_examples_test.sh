@@ -50,7 +50,8 @@ sprite_zoom)
     # The sprite's size, from the PNG header's IHDR chunk (big-endian width, height).
     read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
     run "$png" --frames 30
-    if [ "$status" != 0 ] || ! grep -qx "sprite_zoom: 30 frames of a ${width}x${height} sprite, drawn at 320x240 and shown at 640x480" <<<"$out"; then
+    line="sprite_zoom: 30 frames of a ${width}x${height} sprite, shown at $((2 * width))x$((2 * height)) over a rotozoomer at 640x480"
+    if [ "$status" != 0 ] || ! grep -qx "$line" <<<"$out"; then
         note_fault "sprite_zoom $png --frames 30 exited $status, printing: $out $err"
     else
         echo "ok: $out"

@@ -7,10 +7,11 @@
 # made its own PkgConfig::SDL) and through pkg-config, checks which library it
 # linked and runs it headless; compiles the README's example as written, and
 # links the static libraries where the shared ones are installed too, as the
-# README says. Builds and installs the core alone (ORVANE_CORE_ONLY) into a third
-# prefix and, with SDL out of pkg-config's reach, builds the core example against
-# it and against the static install's core, through find_package and
-# pkg-config, and checks what find_package says of the missing SDL layer. Then
+# README says. Builds and installs the core and the media layer alone
+# (ORVANE_CORE_ONLY) into a third prefix and, with SDL out of pkg-config's reach
+# (libpng in it), builds the core example against it and against the static
+# install's core and media layer, through find_package and pkg-config, and checks
+# what find_package says of the missing SDL layer, and of libpng out of reach. Then
 # checks the shared library exports only the public API, the packages' contents,
 # Depends and lintian's verdict, and builds and runs from the unpacked packages.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
@@ -73,16 +74,16 @@ consumers_of_install() { # KIND PREFIX
     run_consumer "$work/$kind-pkg-config" "$prefix" "$kind" "pkg-config consumer $kind-pkg-config"
 }
 
-# 1. The static install, and the version project() states in both pkg-config files.
+# 1. The static install, and the version project() states in the pkg-config files.
 static=$work/static
 cmake --install "$build_dir" --prefix "$static" >/dev/null
 consumers_of_install static "$static"
-for pc in orvane orvane_core; do
+for pc in orvane orvane_media orvane_core; do
     version=$(PKG_CONFIG_PATH=$(libdir_of "$static")/pkgconfig pkg-config --modversion "$pc") ||
         fail "pkg-config does not know $pc in $static"
     [ "$version" = "$upstream" ] || fail "$pc.pc says version $version, project() $upstream"
 done
-echo "ok: orvane.pc and orvane_core.pc say $upstream"
+echo "ok: orvane.pc, orvane_media.pc and orvane_core.pc say $upstream"
 
 # 2. The packages, and the shared install from their shared build tree.
 "$source_dir/tools/package.sh" "$work/packages" "$work" >"$work/package.log" 2>&1 ||
@@ -95,12 +96,14 @@ consumers_of_install shared "$shared"
 shared_pc=$(libdir_of "$shared")/pkgconfig
 # shellcheck disable=SC2046 # the flags are words
 c++ -std=c++17 "${warnings[@]}" -o "$work/named-static" "$consumer_dir/consumer.cpp" \
-    $(PKG_CONFIG_PATH=$shared_pc pkg-config --cflags --libs-only-L orvane) -l:liborvane.a -l:liborvane_core.a \
-    $(pkg-config --libs sdl SDL_image SDL_mixer) || fail "the consumer did not link the static libraries by name"
+    $(PKG_CONFIG_PATH=$shared_pc pkg-config --cflags --libs-only-L orvane) -l:liborvane.a -l:liborvane_media.a \
+    -l:liborvane_core.a $(pkg-config --libs sdl SDL_image SDL_mixer libpng) ||
+    fail "the consumer did not link the static libraries by name"
 run_consumer "$work/named-static" "$shared" static "pkg-config consumer naming the static libraries"
 
-# 3a. The core alone: a core-only build installs the core's library and headers,
-# its targets file and orvane_core.pc, and nothing of the SDL layer.
+# 3a. The core alone: a core-only build installs the core's and the media layer's
+# libraries and headers, their targets files and orvane_core.pc and
+# orvane_media.pc, and nothing of the SDL layer.
 core_build=$work/core-build core=$work/core
 cmake -S "$source_dir" -B "$core_build" -DORVANE_CORE_ONLY=ON -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_EXAMPLES=OFF \
     -DORVANE_WERROR=ON -DCMAKE_BUILD_TYPE=Release >"$work/core-build.log" 2>&1 &&
@@ -109,27 +112,29 @@ cmake -S "$source_dir" -B "$core_build" -DORVANE_CORE_ONLY=ON -DORVANE_BUILD_TES
     fail "the core-only build did not build and install: $(tail -n 30 "$work/core-build.log")"
 core_files=$(cd "$core" && find . -type f | sort)
 core_libdir=$(dirname "$(find "$core" -name liborvane_core.a)")
-for path in liborvane_core.a cmake/Orvane/OrvaneConfig.cmake cmake/Orvane/OrvaneCoreTargets-static.cmake \
-    pkgconfig/orvane_core.pc; do
+for path in liborvane_core.a liborvane_media.a cmake/Orvane/OrvaneConfig.cmake \
+    cmake/Orvane/OrvaneCoreTargets-static.cmake cmake/Orvane/OrvaneMediaTargets-static.cmake pkgconfig/orvane_core.pc \
+    pkgconfig/orvane_media.pc; do
     [ -f "$core_libdir/$path" ] || fail "the core-only install lacks $path: $core_files"
 done
 for header in export.h version.h video/screen.h video/cpu.h images/image.h images/sprite_blit.h \
-    images/scaled_blit.h fx/rotozoom.h; do
+    images/scaled_blit.h fx/rotozoom.h images/png_file.h images/media_file.h; do
     [ -f "$core/include/orvane/$header" ] || fail "the core-only install lacks <orvane/$header>"
 done
-stray=$(grep -E 'liborvane\.|OrvaneSdl|orvane\.pc|orvane\.h|present\.h|clock\.h|image_loader|media_file|/bin/|/share/' \
+stray=$(grep -E 'liborvane\.|OrvaneSdl|orvane\.pc|orvane\.h|present\.h|clock\.h|image_loader|/bin/|/share/' \
     <<<"$core_files" || true)
 [ -z "$stray" ] || fail "the core-only install holds parts of the SDL layer or the demo: $stray"
-echo "ok: the core-only install holds $(wc -l <<<"$core_files") files, the core's alone"
+echo "ok: the core-only install holds $(wc -l <<<"$core_files") files, the core's and the media layer's alone"
 
-# 3b. With SDL out of reach (pkg-config sees the prefix's own folder alone), the
-# core example builds against the core-only install and against the core of the
-# static install, through find_package(Orvane COMPONENTS core) and pkg-config.
+# 3b. With SDL out of reach (pkg-config sees the prefix's own files and libpng's
+# alone), the core example, which saves its frames with the media layer, builds
+# against the core-only install and against the static install, through
+# find_package(Orvane COMPONENTS media) and pkg-config (orvane_media).
 core_example=$source_dir/examples/core_frames.cpp
 check_frames() { # PROGRAM WHAT
     mkdir -p "$work/frames"
     "$1" "$work/frames" 2 >"$work/frames.out" 2>&1 || fail "$2 failed: $(cat "$work/frames.out")"
-    [ "$(head -c 2 "$work/frames/frame_001.ppm")" = P6 ] || fail "$2 wrote no frames"
+    [ "$(head -c 4 "$work/frames/frame_001.png" | tail -c 3)" = PNG ] || fail "$2 wrote no frames"
     rm -r "$work/frames"
 }
 core_consumer() { # NAME PREFIX COMPONENTS: configures, and on success builds and runs
@@ -150,32 +155,43 @@ expect_not_found() { # NAME PREFIX COMPONENTS PATTERN
     grep -qE "$4" <<<"$said" || fail "find_package(Orvane COMPONENTS $3) in $2 said: $(tail -n 20 "$work/$1.log")"
     echo "ok: find_package(Orvane${3:+ COMPONENTS $3}) in $2 refused: $(grep -oE "$4" <<<"$said")"
 }
-# pkg-config, and CMake through it, see the prefix's own pkgconfig folder alone.
-hide_sdl() { # PREFIX
-    PKG_CONFIG_LIBDIR=$(dirname "$(find "$1" -name orvane_core.pc -path '*/pkgconfig/*' | head -n 1)")
-    export PKG_CONFIG_LIBDIR PKG_CONFIG_PATH=
+# pkg-config, and CMake through it, see the prefix's own .pc files alone, and
+# libpng's (and zlib's, which it names) unless asked to hide them too.
+hide_sdl() { # PREFIX [all]
+    local seen=$work/pkgconfig-$(basename "$1")${2:+-$2} file
+    rm -rf "$seen"
+    mkdir -p "$seen"
+    for file in $(find "$1" -name '*.pc' -path '*/pkgconfig/*'); do ln -s "$file" "$seen/"; done
+    if [ "${2:-}" != all ]; then
+        for file in libpng libpng16 zlib; do ln -s "$(pkg-config --variable=pcfiledir "$file")/$file.pc" "$seen/"; done
+    fi
+    export PKG_CONFIG_LIBDIR=$seen PKG_CONFIG_PATH=
     if pkg-config --exists sdl; then fail "pkg-config still finds SDL beside $1"; fi
 }
 for prefix in "$core" "$static"; do
     name=$(basename "$prefix")
     hide_sdl "$prefix"
-    core_consumer "core-$name" "$prefix" core ||
+    core_consumer "core-$name" "$prefix" media ||
         fail "core consumer core-$name did not configure: $(tail -n 20 "$work/core-$name.log")"
-    flags=$(pkg-config --cflags --libs orvane_core) || fail "pkg-config does not know orvane_core in $prefix"
+    flags=$(pkg-config --cflags --libs orvane_media) || fail "pkg-config does not know orvane_media in $prefix"
     # shellcheck disable=SC2086 # the flags are words
     c++ -std=c++17 "${warnings[@]}" -o "$work/core-$name-pc" "$core_example" $flags ||
-        fail "the pkg-config orvane_core consumer did not build in $prefix"
-    check_frames "$work/core-$name-pc" "pkg-config orvane_core consumer in $prefix"
-    echo "ok: pkg-config orvane_core in $prefix, SDL out of reach"
+        fail "the pkg-config orvane_media consumer did not build in $prefix"
+    check_frames "$work/core-$name-pc" "pkg-config orvane_media consumer in $prefix"
+    echo "ok: pkg-config orvane_media in $prefix, SDL out of reach"
 done
 hide_sdl "$core"
 expect_not_found all-core "$core" "" \
-    "component sdl is missing: the SDL layer \(Orvane::orvane\) is not installed in [^ ]*/core, which holds the core alone"
+    "component sdl is missing: the SDL layer \(Orvane::orvane\) is not installed in [^ ]*/core, which holds the core and the media layer alone"
 hide_sdl "$static"
 expect_not_found all-static "$static" "" \
     "component sdl is missing: it needs SDL 1\.2, SDL_image and SDL_mixer, and pkg-config does not know sdl, SDL_image, SDL_mixer"
 expect_not_found sdl-static "$static" "sdl" "component sdl is missing: it needs SDL 1\.2"
-expect_not_found unknown-static "$static" "core;sound" "there is no component 'sound' \(there are core, sdl, static and shared\)"
+expect_not_found unknown-static "$static" "core;sound" \
+    "there is no component 'sound' \(there are core, media, sdl, static and shared\)"
+hide_sdl "$static" all
+expect_not_found media-static-no-png "$static" "media" \
+    "component media is missing: its static library needs libpng, and pkg-config does not know libpng"
 unset PKG_CONFIG_LIBDIR PKG_CONFIG_PATH
 
 # 3c. The README's example, exactly as printed, against both installs.
@@ -227,10 +243,13 @@ version=$upstream-1
 arch=$(dpkg --print-architecture)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 runtime=$work/packages/liborvane0_${version}_$arch.deb
+media=$work/packages/liborvane-media0_${version}_$arch.deb
 core=$work/packages/liborvane-core0_${version}_$arch.deb
 dev=$work/packages/liborvane-dev_${version}_$arch.deb
 demo=$work/packages/orvane-demo_${version}_$arch.deb
-for deb in "$runtime" "$core" "$dev" "$demo"; do [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/packages")"; done
+for deb in "$runtime" "$media" "$core" "$dev" "$demo"; do
+    [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/packages")"
+done
 check_package() { # DEB DEPENDS-PATTERN PATHS...
     local deb=$1 depends_pattern=$2 contents depends
     shift 2
@@ -244,24 +263,32 @@ check_package() { # DEB DEPENDS-PATTERN PATHS...
     awk '{print $1, $6, $7, $8}' <<<"$contents"
 }
 lib=usr/lib/$multiarch
-check_package "$runtime" 'libsdl1\.2debian' "$lib/liborvane.so.0" "$lib/liborvane.so.$upstream" \
-    usr/share/doc/liborvane0/copyright usr/share/doc/liborvane0/changelog.Debian.gz
+check_package "$runtime" "liborvane-media0 \(= $version\).*libsdl1\.2debian|libsdl1\.2debian.*liborvane-media0 \(= $version\)" \
+    "$lib/liborvane.so.0" "$lib/liborvane.so.$upstream" usr/share/doc/liborvane0/copyright \
+    usr/share/doc/liborvane0/changelog.Debian.gz
+# The media layer needs libpng and the core, and no SDL.
+check_package "$media" "liborvane-core0 \(= $version\).*libpng16-16|libpng16-16.*liborvane-core0 \(= $version\)" \
+    "$lib/liborvane_media.so.0" "$lib/liborvane_media.so.$upstream" usr/share/doc/liborvane-media0/copyright
+if dpkg-deb -f "$media" Depends | grep -q sdl; then fail "liborvane-media0 depends on SDL"; fi
 # The drawing core needs nothing but the C++ runtime: no SDL.
 check_package "$core" 'libstdc\+\+6' "$lib/liborvane_core.so.0" "$lib/liborvane_core.so.$upstream" \
     usr/share/doc/liborvane-core0/copyright
 if dpkg-deb -f "$core" Depends | grep -q sdl; then fail "liborvane-core0 depends on SDL"; fi
-check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.2-dev.*libsdl-mixer1\.2-dev" \
-    "$lib/liborvane.a" "$lib/liborvane.so" "$lib/liborvane_core.a" "$lib/liborvane_core.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
-    usr/include/orvane/video/screen.h usr/include/orvane/version.h "$lib/cmake/Orvane/OrvaneConfig.cmake" \
+check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.2-dev.*libsdl-mixer1\.2-dev.*libpng-dev" \
+    "$lib/liborvane.a" "$lib/liborvane.so" "$lib/liborvane_media.a" "$lib/liborvane_media.so" "$lib/liborvane_core.a" \
+    "$lib/liborvane_core.so" usr/include/orvane/orvane.h usr/include/orvane/export.h \
+    usr/include/orvane/video/screen.h usr/include/orvane/version.h usr/include/orvane/images/png_file.h \
+    "$lib/cmake/Orvane/OrvaneConfig.cmake" \
     "$lib/cmake/Orvane/OrvaneCoreTargets-static.cmake" "$lib/cmake/Orvane/OrvaneCoreTargets-shared.cmake" \
+    "$lib/cmake/Orvane/OrvaneMediaTargets-static.cmake" "$lib/cmake/Orvane/OrvaneMediaTargets-shared.cmake" \
     "$lib/cmake/Orvane/OrvaneSdlTargets-static.cmake" "$lib/cmake/Orvane/OrvaneSdlTargets-shared.cmake" \
-    "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_core.pc"
+    "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_media.pc" "$lib/pkgconfig/orvane_core.pc"
 check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
     usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \
     usr/share/orvane/data/music/hollowmere2.mp3 usr/share/man/man1/framework_test.1.gz \
     usr/share/man/man1/upscale.1.gz
-for deb in "$runtime" "$core"; do
+for deb in "$runtime" "$media" "$core"; do
     if dpkg-deb -c "$deb" | grep -qE '\.a$|\.h$|/bin/'; then fail "$(basename "$deb") holds more than its library"; fi
 done
 if dpkg-deb -c "$demo" | grep -qE 'liborvane|/include/'; then fail "orvane-demo holds library files"; fi
@@ -275,7 +302,7 @@ lintian --show-overrides "$work"/packages/*.deb 2>/dev/null | grep '^O:' || true
 # 7. Built from the unpacked packages: the CMake package picks the static
 # library when asked and the shared one by default, and the demo runs.
 root=$work/root
-for deb in "$runtime" "$core" "$dev" "$demo"; do dpkg-deb -x "$deb" "$root"; done
+for deb in "$runtime" "$media" "$core" "$dev" "$demo"; do dpkg-deb -x "$deb" "$root"; done
 consumer_by_cmake unpacked-static "$root/usr" static -DOrvane_SHARED_LIBS=OFF
 consumer_by_cmake unpacked-shared "$root/usr" shared
 run_launcher "$root/usr/bin/framework_test_fullscreen" "$root/$lib"

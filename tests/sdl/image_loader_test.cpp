@@ -4,7 +4,7 @@
 
 #include "tests/support/fixtures.h"
 #include "tests/support/media_writers.h"
-#include "tools/png_writer.h"
+#include <orvane/images/png_file.h>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,8 @@ TEST_F(LoadImageTest, PngKeepsColoursAndAlpha)
     const Pixel words[6] = {0xFF112233, 0x00FFFFFF, 0x01000000, 0x80ABCDEF, 0xFF000000, 0x7F7F7F7F};
     std::memcpy(source.pixels, words, sizeof words);
     const auto path = dir.path / "fixture.png";
-    ASSERT_TRUE(writePng(path.c_str(), source));
+    std::string error;
+    ASSERT_TRUE(savePng(source, path.c_str(), error)) << error;
     std::unique_ptr<Image> image = loadImage(path.c_str());
     ASSERT_NE(image, nullptr) << SDL_GetError();
     ASSERT_EQ(image->width, 3);
@@ -359,9 +360,9 @@ TEST_F(LoadImageTest, DecodingObeysAStopFlag)
     for (int i = 0; i < 64 * 48; ++i)
         source.pixels[i] = 0xFF000000u | static_cast<Pixel>(i * 2654435761u >> 8);
     const auto path = dir.path / "stoppable.png";
-    ASSERT_TRUE(writePng(path.c_str(), source));
-    std::vector<std::uint8_t> bytes;
     std::string error;
+    ASSERT_TRUE(savePng(source, path.c_str(), error)) << error;
+    std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readMediaFile(path.c_str(), bytes, error)) << error;
     ImageHeader header;
     ASSERT_EQ(readImageHeader(bytes.data(), bytes.size(), header), "");

@@ -22,7 +22,8 @@ options=(-DORVANE_SOURCE_DIR="$source_dir" -DPARENT_WAY="$way" -DORVANE_WERROR=O
 cmake -S "$source_dir/tests/subproject/parent" -B "$build" "${options[@]}" >"$work/configure.log" 2>&1 ||
     fail "the parent did not configure: $(tail -n 30 "$work/configure.log")"
 
-# Neither found nor looked for: GoogleTest, Google Benchmark, libpng, libjpeg, pixman.
+# Neither found nor looked for: GoogleTest, Google Benchmark, libjpeg, pixman (libpng
+# is the media layer's own, under the name ORVANE_PNG).
 looked=$(grep -E '^(GTest_DIR|benchmark_DIR|__pkg_config_checked_(PNG|JPEG|PIXMAN))' "$build/CMakeCache.txt" || true)
 [ -z "$looked" ] || fail "the parent's configure looked for the framework's test or tool packages: $looked"
 # The parent's packaging, if it had any, is its own: the framework set up no CPack.
@@ -47,12 +48,13 @@ done
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "the parent did not install: $(tail -n 30 "$work/install.log")"
 installed=$(cd "$prefix" && find . -type f -o -type l | sort)
-for path in ./bin/parent_game ./bin/parent_tool ./lib/liborvane.a ./lib/liborvane_core.a ./include/orvane/orvane.h \
-    ./include/orvane/version.h ./lib/cmake/Orvane/OrvaneConfig.cmake ./lib/pkgconfig/orvane.pc \
+for path in ./bin/parent_game ./bin/parent_tool ./lib/liborvane.a ./lib/liborvane_media.a ./lib/liborvane_core.a \
+    ./include/orvane/orvane.h ./include/orvane/version.h ./include/orvane/images/png_file.h \
+    ./lib/cmake/Orvane/OrvaneConfig.cmake ./lib/pkgconfig/orvane.pc ./lib/pkgconfig/orvane_media.pc \
     ./lib/pkgconfig/orvane_core.pc; do
     grep -qx "$path" <<<"$installed" || fail "the parent's install lacks $path"
 done
-stray=$(grep -vE '^\./(bin/parent_(game|tool)|lib/liborvane(_core)?\.a|lib/cmake/Orvane/[A-Za-z-]+\.cmake|lib/pkgconfig/orvane(_core)?\.pc|include/orvane/[a-z_/]+\.h)$' \
+stray=$(grep -vE '^\./(bin/parent_(game|tool)|lib/liborvane(_core|_media)?\.a|lib/cmake/Orvane/[A-Za-z-]+\.cmake|lib/pkgconfig/orvane(_core|_media)?\.pc|include/orvane/[a-z_/]+\.h)$' \
     <<<"$installed" || true)
 [ -z "$stray" ] || fail "the parent's install holds more than the library: $stray"
 echo "ok: the parent's install holds $(wc -l <<<"$installed") files: its programs and the library"

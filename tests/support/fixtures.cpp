@@ -1,6 +1,6 @@
 #include "tests/support/fixtures.h"
 
-#include "tools/png_writer.h"
+#include <orvane/images/png_file.h>
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,15 @@ void writeImageSet(const std::filesystem::path& root, int textureWidth, int text
     for (int i = 0; i < 4; ++i) {
         auto texture = solidImage(textureWidth, textureHeight, textureColour(i));
         const auto path = images / ("alumin" + std::to_string(i + 1) + ".jpg");
-        ASSERT_TRUE(writePng(path.c_str(), *texture));
+        std::string error;
+        ASSERT_TRUE(savePng(*texture, path.c_str(), error)) << error;
     }
     auto sprite = solidImage(spriteWidth, spriteHeight, 0);
     for (int y = 1; y + 1 < spriteHeight; ++y)
         for (int x = 1; x + 1 < spriteWidth; ++x)
             sprite->pixels[y * spriteWidth + x] = kSpriteColour;
-    ASSERT_TRUE(writePng((images / "tumblewisp2.png").c_str(), *sprite));
+    std::string error;
+    ASSERT_TRUE(savePng(*sprite, (images / "tumblewisp2.png").c_str(), error)) << error;
 }
 
 SdlVideo::SdlVideo()

@@ -13,6 +13,7 @@
 #include <orvane/images/image_loader.h>
 #include <orvane/images/image_set.h>
 #include <orvane/images/media_file.h>
+#include <orvane/images/png_file.h>
 #include <orvane/images/scaled_blit.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/version.h>

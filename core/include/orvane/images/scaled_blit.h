@@ -1,4 +1,6 @@
-// Pixel-art upscaling into the top-left corner of the current page.
+// Pixel-art upscaling: the demo's call into the top-left corner of the current
+// page (blitScaled, its filter from gScaleMode), and the same filters at any
+// place of any page (blitScaledAt).
 #pragma once
 
 #include <orvane/export.h>
@@ -47,9 +49,33 @@ constexpr const char* scaleFilterName(ScaleFilter filter)
 // selects, at page pixel (0, 0): source pixel (x, y) becomes the f x f block at
 // page column f*x, row f*y. Words compare whole, alpha included; each word written
 // is a copy of one source word. Clipped to the page; an image with width or height
-// <= 0, or a gScaleMode that selects no filter, writes nothing. A large picture is
-// drawn in bands of rows by drawingThreads() threads
-// (<orvane/video/drawing_threads.h>), the same page for every thread count.
+// <= 0 or no pixels, or a gScaleMode that selects no filter, writes nothing.
+// Otherwise it is blitScaledAt(image, filter, 0, 0, ScaledAlpha::copy, screen).
 ORVANE_API void blitScaled(const Image& image, Screen& screen);
+
+// What blitScaledAt does with the words of the enlarged image whose alpha byte is
+// 0: copy them like any other, or leave the page pixel under each as it was.
+enum class ScaledAlpha {
+    copy,            // every word is written, as blitScaled writes it
+    skipTransparent, // an alpha-0 word is left out, as blitSprite leaves it out
+};
+
+// Draws image enlarged f = scaleFactor(filter) times by filter with its top-left
+// block at page pixel (x, y): source pixel (sx, sy) becomes the f x f block at
+// page columns x + f*sx .. x + f*sx + f - 1 and rows y + f*sy .. y + f*sy + f - 1,
+// each block exactly as blitScaled draws it (neighbours clamped to the image's
+// edges, words compared whole, alpha included, each word a copy of one source
+// word). With ScaledAlpha::skipTransparent, a block word whose alpha byte is 0
+// leaves its page pixel alone, so an upscaled sprite keeps its shape over what is
+// already drawn; with ScaledAlpha::copy every word is written. Only the part on
+// the page is drawn, clipped on all four sides: x and y may be anything, negative,
+// INT_MIN and INT_MAX included, and what is drawn matches the unclipped picture
+// word for word.
+// Returns false and draws nothing when the image's width or height is 0 or
+// negative, when it has no pixels, or when filter or alpha is none of its named
+// values; true otherwise, also when no part of the picture lands on the page.
+// Runs the widest fast path that activeCpuLevel() allows, for both alpha rules;
+// every path writes the same page, bit for bit.
+ORVANE_API bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAlpha alpha, Screen& screen);
 
 } // namespace orvane

@@ -39,4 +39,17 @@ struct ORVANE_API Screen {
     void flip();
 };
 
+// A rectangle of page pixels: columns x .. x + width - 1, rows y .. y + height - 1.
+// It may reach past the page on any side, or lie wholly off it; the drawing
+// calls that take one draw only its part on the page.
+struct PageRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The whole page of a screen: {0, 0, width, height}.
+inline PageRect wholePage(const Screen& screen) { return {0, 0, screen.width, screen.height}; }
+
 } // namespace orvane

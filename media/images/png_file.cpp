@@ -1,4 +1,4 @@
-#include "tools/png_writer.h"
+#include <orvane/images/png_file.h>
 
 #include <png.h>
 
@@ -9,16 +9,18 @@
 #include <new>
 #include <vector>
 
-using namespace orvane;
+#include <sys/stat.h>
+
+namespace orvane {
 
 namespace {
 
-// Where libpng's bytes go, and why writing them failed: the system's error for
-// a failed write, else libpng's own message.
+// Where libpng's bytes go, and why writing them failed: the system's error for a
+// failed write, else libpng's own message.
 struct Sink {
     std::FILE* file = nullptr;
     int error = 0;
-    char message[128] = {};
+    char message[160] = {};
 };
 
 extern "C" void writeBytes(png_structp png, png_bytep data, png_size_t length)
@@ -34,7 +36,7 @@ extern "C" void flushBytes(png_structp png)
 {
     auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
     if (std::fflush(sink->file) != 0 && sink->error == 0)
-        sink->error = errno;
+        sink->error = errno != 0 ? errno : EIO;
 }
 
 extern "C" void noteError(png_structp png, png_const_charp message)
@@ -56,7 +58,7 @@ bool writeRows(png_structp png, png_infop info, const Image& image, png_bytep ro
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::size_t width = static_cast<std::size_t>(image.width);
+    const auto width = static_cast<std::size_t>(image.width);
     for (int y = 0; y < image.height; ++y) {
         const Pixel* in = image.pixels + width * static_cast<std::size_t>(y);
         for (std::size_t x = 0; x < width; ++x) {
@@ -72,29 +74,31 @@ bool writeRows(png_structp png, png_infop info, const Image& image, png_bytep ro
     return true;
 }
 
-} // namespace
-
-bool writePng(const char* path, const Image& image)
+bool fail(std::string& error, const char* name, const char* reason)
 {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot write PNG: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    bool written = writePng(file, path, image);
-    if (std::fclose(file) != 0 && written) {
-        std::fprintf(stderr, "%s: cannot write PNG: %s\n", path, std::strerror(errno));
-        written = false;
-    }
-    return written;
+    error = std::string(name) + ": " + reason;
+    return false;
 }
 
-bool writePng(std::FILE* file, const char* name, const Image& image)
+// Refuses what savePng cannot write, before any file is touched.
+bool checkImage(const Image& image, const char* name, std::string& error)
 {
-    if (image.width <= 0 || image.height <= 0) {
-        std::fprintf(stderr, "%s: cannot write an empty image\n", name);
-        return false;
+    char reason[96];
+    if (image.width <= 0 || image.height <= 0 || !image.pixels) {
+        std::snprintf(reason, sizeof reason, "cannot save an empty image (%dx%d%s)", image.width, image.height,
+                      image.pixels || image.width <= 0 || image.height <= 0 ? "" : ", no pixels");
+        return fail(error, name, reason);
     }
+    if (image.width > kPngMaxSide || image.height > kPngMaxSide) {
+        std::snprintf(reason, sizeof reason, "cannot save a %dx%d image: more than %d pixels a side", image.width,
+                      image.height, kPngMaxSide);
+        return fail(error, name, reason);
+    }
+    return true;
+}
+
+bool writeChecked(const Image& image, std::FILE* file, const char* name, std::string& error)
+{
     std::vector<png_byte> row(static_cast<std::size_t>(image.width) * 4);
     Sink sink;
     sink.file = file;
@@ -109,11 +113,51 @@ bool writePng(std::FILE* file, const char* name, const Image& image)
     bool written = writeRows(png, info, image, row.data());
     png_destroy_write_struct(&png, &info);
     if (written && std::fflush(file) != 0) {
-        sink.error = errno;
+        sink.error = errno != 0 ? errno : EIO;
         written = false;
     }
     if (!written)
-        std::fprintf(stderr, "%s: cannot write PNG: %s\n", name,
-                     sink.error != 0 ? std::strerror(sink.error) : sink.message);
+        return fail(error, name, sink.error != 0 ? std::strerror(sink.error) : sink.message);
+    return true;
+}
+
+} // namespace
+
+bool savePng(const Image& image, std::FILE* file, const char* name, std::string& error)
+{
+    if (!checkImage(image, name, error))
+        return false;
+    return writeChecked(image, file, name, error);
+}
+
+bool savePng(const Image& image, const char* path, std::string& error)
+{
+    if (!checkImage(image, path, error))
+        return false;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return fail(error, path, std::strerror(errno));
+    // Only a regular file is removed after a failed write: a device or a FIFO
+    // named as the output is never unlinked.
+    struct stat status {};
+    const bool regular = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const auto removeWritten = [&] {
+        if (regular)
+            std::remove(path);
+    };
+    bool written = false;
+    try {
+        written = writeChecked(image, file, path, error);
+    } catch (...) {
+        std::fclose(file);
+        removeWritten();
+        throw;
+    }
+    if (std::fclose(file) != 0 && written)
+        written = fail(error, path, std::strerror(errno));
+    if (!written)
+        removeWritten();
     return written;
 }
+
+} // namespace orvane

@@ -44,15 +44,16 @@ TEST(Screen, RefusesSizesItCannotHold)
             << c.width << "x" << c.height << " pages " << c.pages << " bits " << c.bits;
 }
 
-// Stores far beyond any heap fail outright, never wrapping to a small one: where
-// size_t has 32 bits, INT_MAX squared words would wrap to one, and 65536 pages of
-// 65536 x 65536 to none at all (a page size alone fits, but not the pages).
+// Stores of more words than size_t can count bytes for fail outright, before any
+// allocation, never wrapping to a small one: where size_t has 32 bits INT_MAX
+// squared words would wrap to one and twice that to two, where it has 64 bits
+// the pages' product would pass the largest size.
 TEST(Screen, NeverMakesAShortStore)
 {
     struct Case {
         int width, height, pages;
     };
-    for (const Case c : {Case{INT_MAX, INT_MAX, 1}, Case{65536, 65536, 65536}, Case{16384, 4096, INT_MAX}})
+    for (const Case c : {Case{INT_MAX, INT_MAX, 2}, Case{4, INT_MAX, INT_MAX}, Case{INT_MAX, INT_MAX, INT_MAX}})
         EXPECT_THROW(Screen(c.width, c.height, c.pages, 32), std::bad_alloc)
             << c.width << "x" << c.height << " pages " << c.pages;
 }

@@ -213,9 +213,9 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libsdl1.2-dev, libsdl-image1.2-dev
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "software-rendering framework on SDL 1.2 - development files
 ${ORVANE_PACKAGE_ABOUT}
 .
-This package holds the headers (<orvane/orvane.h>), the static libraries, and the
-CMake package (find_package(Orvane)) and pkg-config files (orvane, orvane_media,
-orvane_core).")
+This package holds the headers (<orvane/orvane.h>), the static libraries,
+the CMake package (find_package(Orvane)) and the pkg-config files (orvane,
+orvane_media, orvane_core).")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME orvane-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)

@@ -158,14 +158,18 @@ expect_not_found() { # NAME PREFIX COMPONENTS PATTERN
 # pkg-config, and CMake through it, see the prefix's own .pc files alone, and
 # libpng's (and zlib's, which it names) unless asked to hide them too.
 hide_sdl() { # PREFIX [all]
-    local seen=$work/pkgconfig-$(basename "$1")${2:+-$2} file
+    # The prefix's own folder itself, not links to its files: a .pc file finds its
+    # prefix from the folder it is read in.
+    local seen=$work/pkgconfig-$(basename "$1")${2:+-$2} file own
+    own=$(dirname "$(find "$1" -name '*.pc' -path '*/pkgconfig/*' | head -n 1)")
     rm -rf "$seen"
     mkdir -p "$seen"
-    for file in $(find "$1" -name '*.pc' -path '*/pkgconfig/*'); do ln -s "$file" "$seen/"; done
     if [ "${2:-}" != all ]; then
-        for file in libpng libpng16 zlib; do ln -s "$(pkg-config --variable=pcfiledir "$file")/$file.pc" "$seen/"; done
+        for file in libpng libpng16 zlib; do
+            ln -s "$(env -u PKG_CONFIG_LIBDIR -u PKG_CONFIG_PATH pkg-config --variable=pcfiledir "$file")/$file.pc" "$seen/"
+        done
     fi
-    export PKG_CONFIG_LIBDIR=$seen PKG_CONFIG_PATH=
+    export PKG_CONFIG_LIBDIR=$own:$seen PKG_CONFIG_PATH=
     if pkg-config --exists sdl; then fail "pkg-config still finds SDL beside $1"; fi
 }
 for prefix in "$core" "$static"; do

@@ -208,20 +208,17 @@ const Image& textureOfSize(int width, int height)
 
 std::int64_t pixelsOf(PageRect rect) { return std::int64_t{rect.width} * rect.height; }
 
-// drawRotozoomView at the demo's changing angles and zoom 1, turning about the
-// rectangle's middle.
+// drawRotozoomView at the demo's changing angles and zoom 1, its pivot one pixel
+// above and left of the rectangle showing texel (0, 0): the demo's view, so that
+// the rectangle reads the texels the demo's call reads for a page of its size.
 void BM_RotozoomView(benchmark::State& state, GeneralWork work)
 {
     const Image& image = textureOfSize(work.textureWidth, work.textureHeight);
     Screen screen(kPageWidth, kPageHeight, 1, 32);
     std::int64_t frame = 0;
     for (auto _ : state) {
-        const RotozoomView view{work.rect.x + work.rect.width / 2.0,
-                                work.rect.y + work.rect.height / 2.0,
-                                0,
-                                0,
-                                changingAngle(frame++) / static_cast<double>(53.6f),
-                                1};
+        const double angle = changingAngle(frame++) / static_cast<double>(53.6f);
+        const RotozoomView view{work.rect.x - 1.0, work.rect.y - 1.0, 0, 0, angle, 1};
         drawRotozoomView(image, view, work.rect, screen);
         benchmark::DoNotOptimize(screen.page());
         benchmark::ClobberMemory();

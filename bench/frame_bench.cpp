@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A whole frame of the demo scene at 29 s (the background and 53 sprites), with
 // the fast paths the processor has and with the plain scalar routines only, on one
 // thread; then on 1 and all the hardware threads in real time, drawn alone and

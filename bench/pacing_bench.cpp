@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What a paced frame costs the processor: waitFrame, which spins on the clock,
 // against paceFrame, which sleeps all but the last 2 ms, at 16 ms a frame
 // (62.5 Hz), with no drawing in between and with 8 ms of it (a busy loop standing

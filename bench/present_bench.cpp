@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // present(): a 1024x768 page onto a 1024x768 32-bit video surface (SDL's dummy
 // driver, so no window opens), against the memory limits: a memcpy of the page to
 // the same surface, and a memset of it.

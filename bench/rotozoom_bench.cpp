@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer at the demo's sizes: each of our paths and pixman's bilinear
 // affine composite, at angles that change every frame and at fixed ones; then the
 // dispatched path on 1, 2 and all the hardware threads beside pixman and the

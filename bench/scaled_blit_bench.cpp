@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler with each filter on a 200x180 pixel-art image into a 1024x768 page,
 // chosen by the CPU and scalar, against pixman's nearest-neighbour scaling by the
 // same factor; and blitScaledAt leaving out the picture's transparent background.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit: the 53 sprites of the scene at 29 s, ours (chosen by the CPU and
 // each path forced) against SDL 1.2's RLE colour-key blit of the same sprite, on
 // the demo's sprite and on one of its size with scattered transparency.

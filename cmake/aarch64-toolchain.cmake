@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Cross-compiles for 64-bit ARM Linux with Debian's toolchain (g++-aarch64-linux-gnu)
 # and runs what it builds under qemu-aarch64, with the target's libraries from
 # /usr/aarch64-linux-gnu. Libraries for the target come from Debian's arm64

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Installation in parts (install components), each of which becomes a Debian
 # package: one runtime part per shared library, named as Debian names its package
 # after the SONAME (liborvane0 for liborvane.so.0, liborvane-media0 for

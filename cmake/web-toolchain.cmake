@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Builds for the browser (WebAssembly) with Debian's Emscripten (package
 # emscripten): its own CMake platform file, found beside emcc on the PATH.
 # Everything comes from that package; nothing is downloaded, and its frozen cache

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/version.h>
 
 namespace orvane {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // framework_test and framework_test_fullscreen: the same program, built with
 // ORVANE_FULL_SCREEN 0 or 1. Built with Emscripten it is the demo of the web page
 // (web/index.html): the same start-up, frames and shutdown, but the browser calls

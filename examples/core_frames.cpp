@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing core on its own, with no SDL and no window: renders frames of a
 // rotozoomed texture under a bouncing sprite into a page and saves each page as a
 // PNG file with the media layer's savePng, OUTPUT_DIR/frame_000.png and on. Any

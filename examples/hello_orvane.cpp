@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The smallest whole program on the framework: a window, a rotozoomed test pattern
 // and a sprite that follows the clock, until Escape or the window is closed.
 #include <orvane/app/run_loop.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // An effect drawn into the page at a steady frame rate: a plasma, made of a table
 // of sines and a rotating palette, one frame every 20 ms through the frame limiter
 // (paceFrame, which sleeps between frames), until Escape, the window's close

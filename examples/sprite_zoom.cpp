@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A user's picture as a sprite, enlarged twice by the Scale2x pixel-art upscaler,
 // swinging over a rotozoomed texture in a 640x480 window: the texture (256x256,
 // any power-of-two size will do) turns about the window's middle, a second view

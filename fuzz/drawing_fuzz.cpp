@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing operations on any image size, position, mode, angle, zoom and
 // origin, on a small page with a guard page before and after it: the Screen has
 // three pages and draws into the middle one, so a write past either end of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reads a fuzz input as a stream of fields; past its end every field reads 0, so
 // any input, the empty one included, is a complete case.
 #pragma once

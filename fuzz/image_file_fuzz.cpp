@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Image loading end to end on any file bytes: loadImage decodes them through
 // SDL_image from a file, as the demo does, and the image set's size limits then
 // decide whether the result may serve in a slot. An image that passes is drawn

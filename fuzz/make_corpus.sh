@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Regenerates the seed corpora under fuzz/corpus/ from the demo's media and a few
 # hand-made cases: small, valid examples of every input each target reads, which
 # libFuzzer then mutates. Needs ImageMagick (convert).

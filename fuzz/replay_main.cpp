@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Stands in for libFuzzer where it is not linked: runs each file named on the
 // command line (or each file inside a named folder) once through the target, so
 // the seed corpus and the regressions replay in every build. Options starting

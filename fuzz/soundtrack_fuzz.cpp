@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The soundtrack's frame walk on any bytes, and its check against any sound
 // device. What the walk accepts is what the player gets, [start, end): that slice
 // must itself be accepted whole, as the same frames of the same stream, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // imageFromSurface on surfaces of any width, height, pitch, depth, channel masks
 // and bytes. The pixel buffer is exactly pitch x height bytes, so a read beyond
 // the rows the surface describes is caught by AddressSanitizer.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Sets up, builds and runs the demo from the project root: installs only what the
 # demo needs (tools/install_deps.sh demo) and builds with the demo preset, which
 # leaves out the tests, benchmarks and tools and the packages only they need.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Installs the Debian 12 packages the project needs, when any is missing. Two sets:
 #   demo  what building and running the demo needs: the compiler and build tools,
 #         SDL 1.2 with SDL_image and SDL_mixer, libpng (the media layer saves

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Regenerates the demo's media from tools/media_gen.cpp:
 #   data/images/alumin1.jpg .. alumin4.jpg   1024x512 seamless textures (JPEG, RGB)
 #   data/images/tumblewisp2.png              the swarm sprite (PNG, RGBA, binary alpha)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Procedural generator for the demo's media: four seamless 1024x512 textures (PPM),
 // the swarm sprite (PAM with binary alpha) and the soundtrack (16-bit stereo WAV).
 // Everything is built from fixed seeds, so every run writes the same files.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Builds the Debian packages liborvane0, liborvane-core0, liborvane-dev and
 # orvane-demo into OUT_DIR (default build/packages): a static build of the
 # library and a shared build of everything, both for the prefix /usr (so

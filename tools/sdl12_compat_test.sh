@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs the end-to-end tests of a built tree once more on sdl12-compat, the SDL 1.2
 # API on SDL2 that newer distributions ship in place of the classic library.
 # Debian's libsdl1.2-compat is downloaded (once; kept in the cache folder) and

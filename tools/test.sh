@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Sets up, builds and runs the whole test suite from the project root.
 set -euo pipefail
 start=$SECONDS

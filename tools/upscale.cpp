@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // upscale INPUT OUTPUT.png: draws INPUT through each upscaling filter and writes one
 // PNG holding, left to right, the source at 1x and the doubling, Scale2x, Scale3x and
 // Eagle results, on a grey checkerboard where the image is transparent. The PNG is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's frame time in a browser: each variant of the web build (the
 // scalar routine and SIMD128) over the demo's 1024x768 page, at angles that change
 // every frame and at the fixed ones of bench/rotozoom_bench.cpp, with its random

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/fx/rotozoom.h>
 
 #include "core/fx/rotozoom_paths.h"

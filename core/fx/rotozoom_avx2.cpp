@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's primitives with AVX2, eight page pixels at a time; the loop
 // itself is rotozoom_lanes.inc. Each pixel's two neighbours in a texel row are one
 // 64-bit read, so a group of eight takes four gathers of four pairs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's primitives with AVX-512 (F, BW, DQ, VL), sixteen page pixels at
 // a time; the loop itself is rotozoom_lanes.inc. Each pixel's two neighbours in a
 // texel row are one 64-bit read, so a group of sixteen takes four gathers of eight

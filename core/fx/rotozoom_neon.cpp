@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's primitives with NEON, four page pixels at a time; the loop
 // itself is rotozoom_lanes.inc. Every 64-bit ARM processor has NEON, so nothing
 // needs a target attribute or a run-time check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's per-pixel loop for each instruction set, and the chooser.
 // Private to the framework, its tests and benchmarks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's primitives with WebAssembly SIMD128, four page pixels at a
 // time; the loop itself is rotozoom_lanes.inc. A build for the browser has them or
 // not as a whole (core/CMakeLists.txt compiles this file with -msimd128), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The rotozoomer's primitives with SSE2, the x86-64 baseline, four page pixels at
 // a time; the loop itself is rotozoom_lanes.inc. SSE2 has no gathers: texels are
 // read one lane at a time, each pixel's two neighbours in a texel row as one 64-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/scaled_blit.h>
 
 #include "core/images/scaled_blit_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's row paths with AVX2: eight source pixels at a time, the same
 // compare-and-select as the SSE2 path on wider lanes.
 #include "core/images/scaled_blit_paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's row paths with AVX-512: sixteen source pixels at a time, the same
 // compare-and-select as the SSE2 path, with the interleaving done by two-source
 // permutations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's row paths with NEON: four source pixels at a time, the same
 // compare-and-select as the x86 paths. NEON's interleaving stores put the pairs
 // and triples of sub-pixels into page order in one instruction each. Every 64-bit

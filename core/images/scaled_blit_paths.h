@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's fast paths. blitScaledAt keeps the clipping and the clamped edges
 // in its plain scalar code and hands a fast path only the middle of each source
 // row, where no neighbour is clamped and every block lies wholly inside the page's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's primitives with WebAssembly SIMD128, four words at a time; the
 // rules themselves are scaled_blit_lanes.inc. A build for the browser has them or
 // not as a whole (core/CMakeLists.txt compiles this file with -msimd128).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The upscaler's row paths with SSE2: four source pixels at a time. Every condition
 // of the rules is a whole-word comparison, so each lane computes its block's
 // sub-pixels with compare-and-select exactly as the scalar rules do, and the

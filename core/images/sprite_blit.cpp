@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/sprite_blit.h>
 
 #include "core/images/sprite_blit_paths.h"

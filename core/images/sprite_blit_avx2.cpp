@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's primitives with AVX2: eight words at a time, transparent lanes
 // blended back from the page (a blend and a plain store run faster than a masked
 // store here); the loop itself is sprite_blit_lanes.inc.

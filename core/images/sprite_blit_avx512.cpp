@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's primitives with AVX-512: sixteen words at a time, stored under
 // a mask of the lanes whose alpha byte is not 0, so transparent words are never
 // touched; the last few words of a row go through the same masked load and store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's primitives with NEON: four words at a time, transparent lanes
 // blended back from the page; the loop itself is sprite_blit_lanes.inc. Every
 // 64-bit ARM processor has NEON, so nothing needs a target attribute or a

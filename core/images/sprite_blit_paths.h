@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's row routines: the plain definition and its fast paths, all with
 // one signature so that blitSprite clips once and hands the same rectangle to any.
 #pragma once

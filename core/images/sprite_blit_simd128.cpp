@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's primitives with WebAssembly SIMD128: four words at a time,
 // transparent lanes blended back from the page; the loop itself is
 // sprite_blit_lanes.inc. A build for the browser has them or not as a whole

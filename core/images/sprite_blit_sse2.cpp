@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The sprite blit's primitives with SSE2: four words at a time, transparent lanes
 // blended back from the page; the loop itself is sprite_blit_lanes.inc.
 #include "core/images/sprite_blit_paths.h"

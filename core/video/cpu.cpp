@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/video/cpu.h>
 
 #include "core/video/cpu_targets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The fast paths' common ground: which instruction sets this build has, their
 // target attributes with the processor features behind them (named once here for
 // both the attributes and the detection in cpu.cpp), and the table of variants

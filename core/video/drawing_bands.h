@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How a drawing operation shares its page among the drawing threads
 // (<orvane/video/drawing_threads.h>): the job is a run of rows, cut into bands
 // that the calling thread and the workers take one at a time, each band drawn by

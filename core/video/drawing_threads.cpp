@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/video/drawing_threads.h>
 
 #include "core/video/drawing_bands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A program built against an installed framework: it draws one frame headless (a
 // rotozoomed test pattern and a sprite), presents it, and checks a few pixels.
 // It includes SDL's window-manager header and Xlib first, as a program reaching

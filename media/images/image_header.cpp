@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/image_header.h>
 
 #include <algorithm>

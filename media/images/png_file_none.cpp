@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // savePng where the build has no libpng (the browser build): every picture is
 // refused with the reason, and no file is made.
 #include <orvane/images/png_file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/frame_timing.h>
 
 #include <orvane/video/clock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/input.h>
 
 #include "sdl/app/input_events.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How pollInput feeds the input module; not part of the public interface, since a
 // program that fed events itself would bypass the key tables pollInput also fills.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/fx/scene.h>
 
 #include <orvane/fx/rotozoom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/image_set.h>
 
 #include <orvane/fx/rotozoom.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/video/clock.h>
 
 #include <SDL.h>

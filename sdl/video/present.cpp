@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/video/present.h>
 
 #include <SDL.h>

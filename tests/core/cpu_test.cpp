@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The processor level the drawing routines choose from, which levels run, and how
 // a cap lowers the level and how lifting it restores it.
 #include <orvane/video/cpu.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing threads: how ORVANE_THREADS is read, how a job is cut into bands,
 // and that the workers draw every band once, leave small work to the caller and
 // never take the stop signals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "core/fx/rotozoom_paths.h"
 
 #include "tests/support/core_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/fx/rotozoom.h>
 
 #include "tests/support/core_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every upscaler fast path against the plain scalar code, bit for bit, through
 // blitScaled and blitScaledAt with the processor level capped at the path's level
 // and at scalar.

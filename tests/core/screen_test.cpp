@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/video/screen.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every sprite blit fast path against the plain scalar routine, bit for bit.
 #include "core/images/sprite_blit_paths.h"
 #include <orvane/images/sprite_blit.h>

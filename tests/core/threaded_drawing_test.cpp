@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing operations that share a page among threads, through their public
 // entry points, at 1, 2, 3 and 7 threads and every level this processor runs:
 // each page must equal, bit for bit, the one the plain scalar code draws alone.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Bad input end to end: every media file missing, empty, cut short, noise, of
 # another format, of a size the drawing cannot take or of another bit depth; no
 # display, no sound device, no data folder, stray arguments, closed standard

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The whole demo under Xvfb: it ends by itself about 29 s after loading, with
 # status 0, one frame count a second, one SDL_Flip per frame and the audio shut
 # down in order.

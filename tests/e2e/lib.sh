@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # Shared helpers for the end-to-end tests: a private virtual X display, a copy of
 # the media to run in, and checks that fail with one clear line.
 

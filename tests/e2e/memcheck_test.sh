@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The whole demo under valgrind's memcheck with the dummy drivers, to its own end
 # at 29 s (every texture and the full swarm; memcheck slows it to a few frames a
 # second): no invalid read or write, no use of uninitialised memory and no block

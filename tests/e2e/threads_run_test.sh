@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The demo headless on a given number of drawing threads, for the ThreadSanitizer
 # build: it runs until the sprite swarm is drawn (a few frame-count lines), is
 # stopped with SIGTERM, and must end with status 0 and no sanitizer report.

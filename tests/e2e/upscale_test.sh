@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # End-to-end run of upscale: usage: upscale_test.sh PATH_TO_UPSCALE
 # Draws a 4x3 24-bit BMP fixture, upscales it, and checks the PNG's size; then
 # checks the failures a user meets: a missing input and a wrong argument count;

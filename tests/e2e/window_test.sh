@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # A real window under Xvfb: its title and size, what the program asks of SDL and
 # SDL_mixer, a screenshot that must show exactly the page presented, its report
 # lines, and Escape ending the demo with status 0 and the music stopped.

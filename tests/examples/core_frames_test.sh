@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs core_frames (the drawing core alone, saving its frames as PNG files) and
 # checks the files: one per frame, each a PNG whose header says 320x240, 8-bit
 # RGBA, and the frames not all alike; then a folder that cannot be written.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs an example program that opens a window (headless, on SDL's dummy driver),
 # with a frame limit so it ends by itself, and checks what it reports; then the
 # refusals a user meets.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The framework as its users get it. Installs the static build into a scratch
 # prefix; builds the Debian packages (tools/package.sh: a static and a shared
 # build tree for /usr) and installs the shared tree into a second prefix. Against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The browser build's savePng: no libpng, so every picture is refused, saying so,
 // and no file is made.
 #include <orvane/images/png_file.h>

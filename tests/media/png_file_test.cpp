@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/png_file.h>
 
 #include "tests/support/core_fixtures.h"

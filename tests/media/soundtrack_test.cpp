@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/soundtrack.h>
 
 #include "tests/support/media_writers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drawing and presenting frames must not touch the heap: this program replaces
 // the global allocation functions to count every allocation made while frames
 // are drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/frame_timing.h>
 
 #include "tests/support/fake_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/images/image_loader.h>
 
 #include <orvane/images/media_file.h>

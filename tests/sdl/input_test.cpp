@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/input.h>
 
 #include "tests/support/fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The SDL layer's half of the screen: the video mode, presenting and flipping.
 #include <orvane/video/present.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/app/run_loop.h>
 
 #include "tests/support/fake_clock.h"

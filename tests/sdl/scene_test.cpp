@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include <orvane/fx/scene.h>
 
 #include "tests/support/fake_clock.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The framework as part of another project's source tree. Builds the parent game
 # in parent/ that takes this source tree in (with add_subdirectory, or with
 # FetchContent from the local folder, which asks for the examples too), runs its

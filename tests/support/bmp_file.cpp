@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // BMP files byte by byte, as their headers lay them out: no library needed, so
 // the media layer's tests build wherever the core's do.
 #include "tests/support/media_writers.h"

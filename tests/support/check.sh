@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Zlib
 # How every test script reports: one line "FAIL: ..." on standard error per fault.
 # Sourced by the end-to-end, example, install and subproject tests.
 

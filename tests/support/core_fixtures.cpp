@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/support/core_fixtures.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The drawing core's test kit: images, canary pages, page comparisons and the
 // fixture that runs a test on every fast path of an operation, made on the spot.
 // Needs nothing but the core, so the core's tests build without SDL.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Caps the CPU level the drawing routines choose from (or, given
 // kNoCpuLevelLimit, lifts the cap) for the lifetime of the object and then
 // restores the cap it found, so a test or benchmark can run one variant through

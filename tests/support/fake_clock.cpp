@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/support/fake_clock.h"
 
 #include <orvane/video/clock.h>

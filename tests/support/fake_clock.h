@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A clock for tests, linked in place of the real ticks() and sleepMs(): it plays
 // a script of readings, then counts on from the last one by a fixed step per
 // reading. A sleep is recorded and moves the clock on by its length.

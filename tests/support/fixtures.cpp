@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/support/fixtures.h"
 
 #include <orvane/images/png_file.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The test kit: images, surfaces, pages and data folders made on the spot. The
 // part that needs no SDL is core_fixtures.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 #include "tests/support/media_writers.h"
 
 #include <gtest/gtest.h>

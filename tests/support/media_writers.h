@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Media files of the kinds SDL_image hands over in odd forms, written on the spot
 // through libpng and libjpeg, and MPEG audio frame headers for the soundtrack check.
 #pragma once

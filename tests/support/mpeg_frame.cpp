@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // MPEG audio frames for the soundtrack check: no library needed, so the media
 // layer's tests build wherever the core's do.
 #include "tests/support/media_writers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // A preload library for the end-to-end tests: it stands in front of the SDL and
 // SDL_mixer calls a program makes, passes each on to the real library and writes
 // one line per call to the file named by ORVANE_SDL_RECORD, so that a test can

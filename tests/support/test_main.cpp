@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Every test program runs SDL headless: no window, no sound card.
 #include <gtest/gtest.h>
 

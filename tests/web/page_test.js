@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Drives the demo page in headless Chromium (the machine's own, /usr/bin/chromium)
 // and writes what it found for page_test.sh to judge: one line per check, and the
 // files it names.

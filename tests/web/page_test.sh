@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The demo page in headless Chromium, served from 127.0.0.1: one frame at a fixed
 # clock equal pixel for pixel to the native program's frame at that clock, the
 # music playing, Escape and closing the tab ending the demo, and the frame rate

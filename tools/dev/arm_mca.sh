@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Estimated cycles per pixel of the rotozoomer's and the sprite blit's inner loops
 # on 64-bit ARM, scalar and NEON, from llvm-mca's models of the Cortex-A72 and
 # Cortex-A76. Speed on ARM cannot be timed on this machine, so this is the

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: Zlib
 # Runs the benchmarks the ratio table needs and prints the table.
 #
 #   tools/dev/bench_report.sh [extra benchmark flags]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Runs clang-tidy over the framework and programs, with the compile commands of
 # the dev preset. The checks, and why each:
 #   bugprone-*                      real mistakes: narrowing in loops, misplaced widening, swapped arguments

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # Plants each fault of tools/dev/mutants.list, one at a time, in a scratch copy of the
 # project, rebuilds what the fast tests need, runs them (the unit tests, then the
 # window tests of both programs under Xvfb, stopping at the first failure) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Zlib
 # The rotozoomer's frame time in headless Chromium (the web build's scalar and
 # SIMD128 variants, bench/web/rotozoom_web.cpp) beside the native benchmark's
 # figures for the same frames. Run it on an idle machine; it asserts nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // ORVANE_API marks what the framework's libraries export. They are built with
 // hidden visibility, so a shared library offers its users exactly the functions,
 // globals and types marked here and keeps its internals (the fast paths among

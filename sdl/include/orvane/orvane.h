@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The whole public framework in one include. Every name lives in namespace orvane.
 #pragma once
 

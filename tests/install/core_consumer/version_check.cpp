@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The installed CMake package's version (PACKAGE_VERSION), the header's numbers and
 // the library's answer agree.
 #include <orvane/version.h>

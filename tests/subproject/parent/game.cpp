@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The parent project's game: one frame on the SDL layer, presented and checked.
 #include <orvane/orvane.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The parent project's tool: the drawing core alone, no SDL.
 #include <orvane/fx/rotozoom.h>
 #include <orvane/version.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The bilinear rotozoomer: a rotated, zoomed, endlessly repeating texture, over
 // the whole page (drawRotozoom, the demo's call) or over any rectangle of it, from
 // any texture whose sides are powers of two (drawRotozoomView).

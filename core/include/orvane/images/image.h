@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The framework's raster type and its test patterns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Pixel-art upscaling: the demo's call into the top-left corner of the current
 // page (blitScaled, its filter from gScaleMode), and the same filters at any
 // place of any page (blitScaledAt).

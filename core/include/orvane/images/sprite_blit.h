@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Copies an image into the current page, leaving out its transparent pixels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What the processor can run, for choosing a drawing routine's fast path.
 #pragma once
 

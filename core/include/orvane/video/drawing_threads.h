@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // How many threads share a drawing operation's work on one page. The rotozoomer,
 // the upscaler (blitScaled) and a swarm of sprites (blitSprites) split the page
 // into bands of rows, each band written by one thread, so no two threads write the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The paged software framebuffer. Part of the drawing core: nothing here needs SDL.
 // Its presentation on the SDL video surface, createScreen and present, is in
 // <orvane/video/present.h>.

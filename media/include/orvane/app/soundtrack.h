@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The soundtrack's check before SDL_mixer sees it: its MPEG audio frames are
 // walked, because the player's decoder corrupts memory or spins on streams whose
 // format changes between frames or that hold no frames at all. A pure function

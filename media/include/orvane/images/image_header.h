@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // What an image file declares before any pixel is decoded: its format, size and
 // the few fields that decide how the decoder's surface must be read. Pure
 // functions over the file's bytes, so the checks run without SDL.

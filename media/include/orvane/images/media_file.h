@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Reading a media file whole, safely: only a regular file, never blocking, never
 // more than a fixed number of bytes. What is checked afterwards is what the
 // decoders get, since they are handed these bytes and not the file.

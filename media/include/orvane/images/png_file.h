@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Saving a picture as a PNG file, with libpng and without SDL: a program on the
 // drawing core alone can save its frames.
 #pragma once

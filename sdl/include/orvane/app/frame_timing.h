@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Frame pacing and frame counting for programs of their own, beside the run loop's
 // waitFrame (which spins) and countFps (which prints); those keep their rules.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Input for programs of their own, beside the run loop's 256-entry key tables:
 // every SDL key on its own entry, the mouse, and every event handed to the
 // program. pollInput (<orvane/app/run_loop.h>) fills all of it from SDL's queue,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The run loop, keyboard state, frame-rate report and frame limiter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // One frame of the demo: the rotozoomed background and the sprite swarm.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // Image files into Images, through SDL_image.
 #pragma once
 

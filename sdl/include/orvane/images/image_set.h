@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The demo's five images: four rotozoom textures and the sprite.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The millisecond clock and the sleep beside it. They live in their own file with
 // nothing else, so a test program can link its own ticks() and sleepMs() in place
 // of these. One that replaces ticks() and reaches sleepMs() (paceFrame does)

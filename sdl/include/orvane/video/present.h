@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Zlib
 // The paged screen's presentation on the SDL video surface: the SDL layer's half of
 // the video module (the pages themselves are in <orvane/video/screen.h>).
 #pragma once

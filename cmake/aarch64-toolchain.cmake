@@ -11,7 +11,11 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The loader from /usr/aarch64-linux-gnu must find the C library built with it.
+# Left to its cache it takes the arm64 multiarch one in /lib/aarch64-linux-gnu
+# (there as a dependency of libgtest-dev:arm64), another build of glibc whose
+# private layout differs: a program then hangs in its first pthread_create.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
 
 # pkg-config (libpng, for the media layer) reads the arm64 multiarch files alone,
 # never the build machine's.

@@ -112,7 +112,7 @@ run_suite() {
     local program binary binaries=(orvane_core_tests orvane_media_tests orvane_tests orvane_clock_tests orvane_allocation_tests)
     local emulator=()
     # The cross build holds the core alone, run under qemu as ctest runs it.
-    [ "$1" = aarch64 ] && binaries=(orvane_core_tests orvane_media_tests) emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+    [ "$1" = aarch64 ] && binaries=(orvane_core_tests orvane_media_tests) emulator=(qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/usr/aarch64-linux-gnu/lib)
     for binary in "${binaries[@]}"; do
         if ! SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 300 "${emulator[@]}" "$dir/tests/$binary" --gtest_fail_fast \
             --gtest_brief=1 >"$log" 2>&1; then

@@ -30,6 +30,10 @@ check_report_lines out.txt 10
 frames=$(tail -n +2 out.txt | awk '{ sum += $1 } END { print sum + 0 }')
 summary=$(grep -E 'ERROR SUMMARY|definitely lost|indirectly lost' memcheck.log | sed 's/^==[0-9]*== *//')
 [ "$STATUS" = 0 ] || fail "status $STATUS (99: memcheck found errors): $(grep -A 30 -m 1 -E '^==[0-9]+== [A-Z]' memcheck.log | head -n 40)"
-[ "$frames" -ge 100 ] || fail "only $frames frames in $((SECONDS - start)) s"
+# Frames all along the run, whatever else the machine is doing: about one a second
+# at least, and some in its last four seconds (the last texture, the full swarm).
+last=$(tail -n 4 out.txt | awk '{ sum += $1 } END { print sum + 0 }')
+[ "$frames" -ge 29 ] || fail "only $frames frames in $((SECONDS - start)) s"
+[ "$last" -ge 1 ] || fail "no frame in the last four seconds of the run"
 ! grep -q '^no sound:' err.txt || fail "the music did not play: $(grep '^no sound:' err.txt)"
 echo "PASS: $frames frames in $((SECONDS - start)) s under memcheck; ${summary//$'\n'/; }"

@@ -154,6 +154,11 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     endif()
     install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
   endforeach()
+  # The API reference registered with doc-base, so documentation browsers list it.
+  if(TARGET orvane_docs)
+    install(FILES cmake/debian/doc-base DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base
+            RENAME liborvane-dev.orvane-reference COMPONENT development)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME orvane)

@@ -295,7 +295,8 @@ check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.
     "$lib/cmake/Orvane/OrvaneMediaTargets-static.cmake" "$lib/cmake/Orvane/OrvaneMediaTargets-shared.cmake" \
     "$lib/cmake/Orvane/OrvaneSdlTargets-static.cmake" "$lib/cmake/Orvane/OrvaneSdlTargets-shared.cmake" \
     "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_media.pc" "$lib/pkgconfig/orvane_core.pc" \
-    usr/share/doc/orvane/html/index.html usr/share/doc/orvane/html/rotozoom_8h.html
+    usr/share/doc/orvane/html/index.html usr/share/doc/orvane/html/rotozoom_8h.html \
+    usr/share/doc-base/liborvane-dev.orvane-reference
 check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
     usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \

@@ -4,7 +4,7 @@
 # after the SONAME (liborvane0 for liborvane.so.0, liborvane-media0 for
 # liborvane_media.so.0, liborvane-core0 for liborvane_core.so.0); development
 # (headers, static libraries, the .so links, the CMake package and pkg-config
-# files); and demo (the programs behind launchers that find their media, upscale,
+# files, and the API reference that docs/ builds); and demo (the programs behind launchers that find their media, upscale,
 # the media, the man pages), only with ORVANE_INSTALL_DEMO. A core-only build
 # installs the core's and the media layer's parts alone.
 include(CMakePackageConfigHelpers)
@@ -154,6 +154,11 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     endif()
     install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT ${component})
   endforeach()
+  # The API reference registered with doc-base, so documentation browsers list it.
+  if(TARGET orvane_docs)
+    install(FILES cmake/debian/doc-base DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc-base
+            RENAME liborvane-dev.orvane-reference COMPONENT development)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME orvane)
@@ -215,8 +220,9 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "software-rendering framework on SDL
 ${ORVANE_PACKAGE_ABOUT}
 .
 This package holds the headers (<orvane/orvane.h>), the static libraries,
-the CMake package (find_package(Orvane)) and the pkg-config files (orvane,
-orvane_media, orvane_core).")
+the CMake package (find_package(Orvane)), the pkg-config files (orvane,
+orvane_media, orvane_core) and the API reference in HTML
+(/usr/share/doc/orvane/html).")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME orvane-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_SECTION graphics)

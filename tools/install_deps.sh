@@ -8,7 +8,8 @@
 #   all   (the default) the demo's, and what the tests, benchmarks and tools need:
 #         clang for the fuzzers, libjpeg, GoogleTest and Google
 #         Benchmark, pixman (the benchmarks' peer), the X tools and ImageMagick
-#         of the window tests, valgrind, lintian for the packages, and SDL2's
+#         of the window tests, valgrind, lintian for the packages, doxygen for
+#         the API reference (built and checked by the tests), and SDL2's
 #         runtime, under which the end-to-end tests run once more on
 #         sdl12-compat; for the 64-bit ARM build of the drawing core and the
 #         media layer, the cross compiler, qemu, and GoogleTest and libpng (with
@@ -29,7 +30,7 @@ test_packages=(
     dpkg-dev libjpeg-dev libx11-dev libsdl2-2.0-0
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xdotool x11-utils imagemagick time
-    clang libclang-rt-14-dev valgrind lintian
+    clang libclang-rt-14-dev valgrind lintian doxygen
     g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 llvm-14
     emscripten googletest chromium
 )

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Zlib
-# The framework as its users get it. Installs the static build into a scratch
-# prefix; builds the Debian packages (tools/package.sh: a static and a shared
-# build tree for /usr) and installs the shared tree into a second prefix. Against
-# each, builds the C++17 consumer that includes <SDL_syswm.h> and <X11/Xlib.h>
-# beside <orvane/orvane.h>, through find_package (once more after the consumer
-# made its own PkgConfig::SDL) and through pkg-config, checks which library it
-# linked and runs it headless; compiles the README's example as written, and
-# links the static libraries where the shared ones are installed too, as the
-# README says. Builds and installs the core and the media layer alone
-# (ORVANE_CORE_ONLY) into a third prefix and, with SDL out of pkg-config's reach
-# (libpng in it), builds the core example against it and against the static
-# install's core and media layer, through find_package and pkg-config, and checks
-# what find_package says of the missing SDL layer, and of libpng out of reach. Then
-# checks the shared library exports only the public API, the packages' contents,
-# Depends and lintian's verdict, and builds and runs from the unpacked packages.
+# The framework as its users get it. Installs the static build, with the API
+# reference, into a scratch prefix; builds the Debian packages (tools/package.sh:
+# a static and a shared build tree for /usr) and installs the shared tree into a
+# second prefix. Against each, builds the C++17 consumer that includes
+# <SDL_syswm.h> and <X11/Xlib.h> beside <orvane/orvane.h>, through find_package
+# (once more after the consumer made its own PkgConfig::SDL) and through
+# pkg-config, checks which library it linked and runs it headless; compiles the
+# README's example as written, and links the static libraries where the shared
+# ones are installed too, as the README says. Builds and installs the core and the
+# media layer alone (ORVANE_CORE_ONLY) into a third prefix and, with SDL out of
+# pkg-config's reach (libpng in it), builds the core example against it and
+# against the static install's core and media layer, through find_package and
+# pkg-config, and checks what find_package says of the missing SDL layer, and of
+# libpng out of reach. Then checks the shared library exports only the public API,
+# the packages' contents, Depends and lintian's verdict, and builds and runs from
+# the unpacked packages.
 # Usage: install_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir=$1 build_dir=$2
@@ -85,6 +86,11 @@ for pc in orvane orvane_media orvane_core; do
     [ "$version" = "$upstream" ] || fail "$pc.pc says version $version, project() $upstream"
 done
 echo "ok: orvane.pc, orvane_media.pc and orvane_core.pc say $upstream"
+# The API reference comes with the development files.
+for page in index.html rotozoom_8h.html structorvane_1_1Screen.html; do
+    [ -f "$static/share/doc/orvane/html/$page" ] || fail "the install lacks the reference's $page"
+done
+echo "ok: the API reference is installed in share/doc/orvane/html"
 
 # 2. The packages, and the shared install from their shared build tree.
 "$source_dir/tools/package.sh" "$work/packages" "$work" >"$work/package.log" 2>&1 ||
@@ -122,7 +128,8 @@ for header in export.h version.h video/screen.h video/cpu.h images/image.h image
     images/scaled_blit.h fx/rotozoom.h images/png_file.h images/media_file.h; do
     [ -f "$core/include/orvane/$header" ] || fail "the core-only install lacks <orvane/$header>"
 done
-stray=$(grep -E 'liborvane\.|OrvaneSdl|orvane\.pc|orvane\.h|present\.h|clock\.h|image_loader|/bin/|/share/' \
+# (share/doc/orvane holds the API reference, a development file like the headers.)
+stray=$(grep -E 'liborvane\.|OrvaneSdl|orvane\.pc|/orvane\.h$|present\.h$|clock\.h$|image_loader|/bin/|/share/(orvane|man)/' \
     <<<"$core_files" || true)
 [ -z "$stray" ] || fail "the core-only install holds parts of the SDL layer or the demo: $stray"
 echo "ok: the core-only install holds $(wc -l <<<"$core_files") files, the core's and the media layer's alone"
@@ -287,7 +294,9 @@ check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.
     "$lib/cmake/Orvane/OrvaneCoreTargets-static.cmake" "$lib/cmake/Orvane/OrvaneCoreTargets-shared.cmake" \
     "$lib/cmake/Orvane/OrvaneMediaTargets-static.cmake" "$lib/cmake/Orvane/OrvaneMediaTargets-shared.cmake" \
     "$lib/cmake/Orvane/OrvaneSdlTargets-static.cmake" "$lib/cmake/Orvane/OrvaneSdlTargets-shared.cmake" \
-    "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_media.pc" "$lib/pkgconfig/orvane_core.pc"
+    "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_media.pc" "$lib/pkgconfig/orvane_core.pc" \
+    usr/share/doc/orvane/html/index.html usr/share/doc/orvane/html/rotozoom_8h.html \
+    usr/share/doc-base/liborvane-dev.orvane-reference
 check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
     usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Zlib
-// ORVANE_API marks what the framework's libraries export. They are built with
-// hidden visibility, so a shared library offers its users exactly the functions,
-// globals and types marked here and keeps its internals (the fast paths among
-// them) to itself. In a static library the mark changes nothing for programs.
+/// @file
+/// ORVANE_API marks what the framework's libraries export. They are built with
+/// hidden visibility, so a shared library offers its users exactly the functions,
+/// globals and types marked here and keeps its internals (the fast paths among
+/// them) to itself. In a static library the mark changes nothing for programs.
 #pragma once
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -10,3 +11,7 @@
 #else
 #define ORVANE_API
 #endif
+
+/// @namespace orvane
+/// Every public name of the framework: the drawing core's, the media layer's and
+/// the SDL layer's.

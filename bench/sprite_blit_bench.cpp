@@ -3,6 +3,7 @@
 // each path forced) against SDL 1.2's RLE colour-key blit of the same sprite, on
 // the demo's sprite and on one of its size with scattered transparency.
 #include "core/images/sprite_blit_paths.h"
+#include <orvane/error.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/cpu.h>
@@ -66,7 +67,7 @@ const Image& sprite(SpriteKind kind)
         const char* path = ORVANE_SOURCE_DIR "/data/images/tumblewisp2.png";
         auto image = loadImage(path);
         if (!image) {
-            std::fprintf(stderr, "sprite_blit_bench: cannot load %s: %s\n", path, SDL_GetError());
+            std::fprintf(stderr, "sprite_blit_bench: cannot load %s: %s\n", path, lastError());
             std::exit(1);
         }
         return image;

@@ -3,20 +3,18 @@
 // ORVANE_FULL_SCREEN 0 or 1. Built with Emscripten it is the demo of the web page
 // (web/index.html): the same start-up, frames and shutdown, but the browser calls
 // it once per frame instead of main looping, and a tab has no signals.
+#include <orvane/app/music.h>
 #include <orvane/app/run_loop.h>
-#include <orvane/app/soundtrack.h>
-#include <orvane/images/media_file.h>
+#include <orvane/error.h>
 #include <orvane/video/drawing_threads.h>
 #include <orvane/video/present.h>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <string>
-#include <vector>
+#include <initializer_list>
 
 #ifdef __EMSCRIPTEN__
 #include <orvane/video/clock.h>
@@ -45,22 +43,10 @@ constexpr int kScreenHeight = 768;
 constexpr int kScreenPages = 2;
 constexpr int kBitsPerPixel = 32;
 constexpr const char* kCaption = "Orvane Framework Test";
-constexpr int kAudioFrequency = 22050;
-constexpr int kAudioChannels = 2;
-constexpr int kAudioChunkSize = 4096;
 constexpr const char* kMusicPath = "./data/music/hollowmere2.mp3";
 #ifndef __EMSCRIPTEN__
 constexpr unsigned kStopDeadlineSeconds = 1;
 #endif
-
-// The soundtrack as the player has it: the checked frames in memory, the reader
-// over them and the music made from it. All three live until stopAudio.
-struct Soundtrack {
-    bool deviceOpen = false;
-    std::vector<std::uint8_t> bytes;
-    SDL_RWops* source = nullptr;
-    Mix_Music* music = nullptr;
-};
 
 #ifndef __EMSCRIPTEN__
 // Started with a standard stream closed, the next file SDL opens (the X server's
@@ -159,83 +145,19 @@ bool startSdl(bool& haveAudio)
     return true;
 }
 
-// Opens the audio device and starts the soundtrack. The file is read whole and
-// its frames checked (checkSoundtrack) before SDL_mixer sees it, and the player
-// then gets exactly the checked frames from memory. Any fault is one line
-// "no sound: ..." on standard error, and the demo runs silently.
-void startAudio(Soundtrack& soundtrack)
+// Starts the soundtrack (playMusic: the file is checked before the player sees
+// it). Any fault is one line "no sound: ..." on standard error, and the demo runs
+// silently.
+void startAudio()
 {
-    if (Mix_OpenAudio(kAudioFrequency, AUDIO_S16LSB, kAudioChannels, kAudioChunkSize) < 0) {
-        std::fprintf(stderr, "no sound: cannot open the audio device: %s\n", Mix_GetError());
-        return;
-    }
-    soundtrack.deviceOpen = true;
-    std::string error;
-    if (!readMediaFile(kMusicPath, soundtrack.bytes, error)) {
-        std::fprintf(stderr, "no sound: cannot load %s: %s\n", kMusicPath, error.c_str());
-        return;
-    }
-    const SoundtrackCheck check = checkSoundtrack(soundtrack.bytes.data(), soundtrack.bytes.size());
-    if (!check.error.empty()) {
-        std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, check.error.c_str());
-        return;
-    }
-    // SDL_mixer knows an MP3 stream from memory only by the sync bits of MPEG-1 and 2
-    // and would hand MPEG-2.5 (8 to 12 kHz) to other decoders.
-    if ((soundtrack.bytes[check.start + 1] & 0x10) == 0) {
-        std::fprintf(stderr, "no sound: %s: MPEG-2.5 audio (%d Hz), which the player does not take\n", kMusicPath,
-                     check.sampleRate);
-        return;
-    }
-#ifndef __EMSCRIPTEN__ // the browser decodes and resamples the stream itself
-    // The device may run at another rate, format or channel count than asked (an
-    // ALSA hw: device at 44100 or 48000 Hz, say); the player converts every frame
-    // for it in a fixed buffer, which some streams overrun.
-    AudioDevice device;
-    if (Mix_QuerySpec(&device.frequency, &device.format, &device.channels) == 0) {
-        std::fprintf(stderr, "no sound: cannot query the audio device: %s\n", Mix_GetError());
-        return;
-    }
-    error = checkSoundtrackDevice(check, device);
-    if (!error.empty()) {
-        std::fprintf(stderr, "no sound: %s: %s\n", kMusicPath, error.c_str());
-        return;
-    }
-#endif
-    soundtrack.source =
-        SDL_RWFromConstMem(soundtrack.bytes.data() + check.start, static_cast<int>(check.end - check.start));
-    if (soundtrack.source)
-        soundtrack.music = Mix_LoadMUS_RW(soundtrack.source);
-    if (!soundtrack.music)
-        std::fprintf(stderr, "no sound: cannot load %s: %s\n", kMusicPath, Mix_GetError());
-    else if (Mix_PlayMusic(soundtrack.music, 0) < 0)
-        std::fprintf(stderr, "no sound: cannot play %s: %s\n", kMusicPath, Mix_GetError());
-}
-
-// Halts and releases the music before its reader and bytes, then closes the device.
-void stopAudio(Soundtrack& soundtrack)
-{
-    if (!soundtrack.deviceOpen)
-        return;
-    if (soundtrack.music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(soundtrack.music);
-    }
-    if (soundtrack.source) {
-#ifdef __EMSCRIPTEN__
-        SDL_FreeRW(soundtrack.source); // the browser's readers are handles, with nothing to call
-#else
-        SDL_RWclose(soundtrack.source);
-#endif
-    }
-    Mix_CloseAudio();
+    if (!playMusic(kMusicPath))
+        std::fprintf(stderr, "no sound: %s\n", lastError());
 }
 
 #ifdef __EMSCRIPTEN__
 // The page's side of the demo: the browser calls webFrame once per frame, and
 // the quit flag ends the run there, where main's shutdown would follow the loop.
 struct WebDemo {
-    Soundtrack soundtrack;
     DemoRun run;
     bool ended = false;
     std::int32_t fixedClock = -1; // the clock the page asked for (?clock=MS), else -1
@@ -257,7 +179,7 @@ void endWebDemo(int status)
 {
     gWeb.ended = true;
     emscripten_cancel_main_loop();
-    stopAudio(gWeb.soundtrack);
+    stopMusic();
     pageEnded(status);
 }
 
@@ -339,7 +261,7 @@ int main(int, char**)
     gScreen = createScreen(kScreenWidth, kScreenHeight, kScreenPages, kBitsPerPixel, kFullScreen, kCaption);
     if (!gScreen) {
         std::fprintf(stderr, "cannot set the %dx%d %d-bit video mode: %s\n", kScreenWidth, kScreenHeight, kBitsPerPixel,
-                     SDL_GetError());
+                     lastError());
         SDL_Quit();
         return 1;
     }
@@ -349,7 +271,7 @@ int main(int, char**)
     startDrawingThreads();
 #ifdef __EMSCRIPTEN__
     if (haveAudio)
-        startAudio(gWeb.soundtrack);
+        startAudio();
     if (!startDemo(gWeb.run)) {
         endWebDemo(1);
         return 1;
@@ -362,12 +284,11 @@ int main(int, char**)
     emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
     return 0;
 #else
-    Soundtrack soundtrack;
     if (haveAudio)
-        startAudio(soundtrack);
+        startAudio();
     const bool ran = runDemo(*gScreen);
     stopDrawingThreads();
-    stopAudio(soundtrack);
+    stopMusic();
     SDL_Quit();
     armStopDeadline(0); // shut down in time: the last resort is no longer needed
     return ran ? 0 : 1;

@@ -4,6 +4,7 @@
 // PNG file with the media layer's savePng, OUTPUT_DIR/frame_000.png and on. Any
 // image viewer or converter reads them, e.g. `convert frame_*.png frames.gif`.
 // Usage: core_frames OUTPUT_DIR [FRAMES]   (FRAMES: 1 to 1000, default 8)
+#include <orvane/error.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image.h>
 #include <orvane/images/png_file.h>
@@ -72,9 +73,8 @@ int main(int argc, char** argv)
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%03ld.png", n);
         copyPage(screen, frame);
-        std::string error;
-        if (!savePng(frame, (outputDir + name).c_str(), error)) {
-            std::fprintf(stderr, "core_frames: %s\n", error.c_str());
+        if (!savePng(frame, (outputDir + name).c_str())) {
+            std::fprintf(stderr, "core_frames: %s\n", lastError());
             return 1;
         }
     }

@@ -2,6 +2,7 @@
 // The smallest whole program on the framework: a window, a rotozoomed test pattern
 // and a sprite that follows the clock, until Escape or the window is closed.
 #include <orvane/app/run_loop.h>
+#include <orvane/error.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/sprite_blit.h>
 #include <orvane/video/clock.h>
@@ -22,7 +23,7 @@ int main()
     }
     Screen* screen = createScreen(640, 480, 2, 32, false);
     if (!screen) {
-        std::fprintf(stderr, "cannot set the video mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot set the video mode: %s\n", lastError());
         SDL_Quit();
         return 1;
     }

@@ -7,6 +7,7 @@
 // Usage: plasma [--frames N]
 #include <orvane/app/frame_timing.h>
 #include <orvane/app/run_loop.h>
+#include <orvane/error.h>
 #include <orvane/video/clock.h>
 #include <orvane/video/present.h>
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     }
     Screen* screen = createScreen(kWidth, kHeight, 2, 32, false, "Orvane plasma");
     if (!screen) {
-        std::fprintf(stderr, "plasma: cannot set the video mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "plasma: cannot set the video mode: %s\n", lastError());
         SDL_Quit();
         return 1;
     }

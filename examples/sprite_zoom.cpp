@@ -8,6 +8,7 @@
 // Usage: sprite_zoom IMAGE [--frames N]   (IMAGE: a PNG, JPEG or BMP of at most 320x240)
 #include <orvane/app/frame_timing.h>
 #include <orvane/app/run_loop.h>
+#include <orvane/error.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/scaled_blit.h>
@@ -81,13 +82,13 @@ int main(int argc, char** argv)
     // Checked before the window opens: a refused file ends the program at once.
     const std::unique_ptr<Image> sprite = loadImage(imagePath, kWidth / 2, kHeight / 2);
     if (!sprite) {
-        std::fprintf(stderr, "sprite_zoom: cannot load %s: %s\n", imagePath, SDL_GetError());
+        std::fprintf(stderr, "sprite_zoom: cannot load %s: %s\n", imagePath, lastError());
         SDL_Quit();
         return 1;
     }
     Screen* window = createScreen(kWidth, kHeight, 2, 32, false);
     if (!window) {
-        std::fprintf(stderr, "sprite_zoom: cannot set the video mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "sprite_zoom: cannot set the video mode: %s\n", lastError());
         SDL_Quit();
         return 1;
     }

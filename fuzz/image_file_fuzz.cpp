@@ -8,6 +8,7 @@
 // Input: the slot (1 byte, 0 to 3 a texture ".jpg", 4 the sprite ".png"), then the
 // file's bytes.
 #include "fuzz/fuzz_input.h"
+#include <orvane/error.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/images/image_header.h>
 #include <orvane/images/image_loader.h>
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!image)
         return 0;
     ImageHeader header;
-    const std::string error = readImageHeader(input.rest(), input.remaining(), header);
-    FUZZ_CHECK(error.empty(), "decoded what the header walk refuses: %s", error.c_str());
+    FUZZ_CHECK(readImageHeader(input.rest(), input.remaining(), header), "decoded what the header walk refuses: %s",
+               lastError());
     FUZZ_CHECK(image->width == header.width && image->height == header.height, "%dx%d decoded, %dx%d declared",
                image->width, image->height, header.width, header.height);
     const std::size_t pixels = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);

@@ -14,6 +14,7 @@
 // bytes.
 #include "fuzz/fuzz_input.h"
 #include <orvane/app/soundtrack.h>
+#include <orvane/error.h>
 
 #include <algorithm>
 #include <iterator>
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     data = input.rest();
     size = input.remaining();
 
-    const SoundtrackCheck check = checkSoundtrack(data, size);
-    if (!check.error.empty())
+    SoundtrackCheck check;
+    if (!checkSoundtrack(data, size, check))
         return 0;
     FUZZ_CHECK(check.start < check.end && check.end <= size, "[%zu, %zu) of %zu", check.start, check.end, size);
     FUZZ_CHECK(check.frames > 0, "%d frames", check.frames);
@@ -83,14 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A copy of exactly the slice, so a read past it is caught.
     const std::vector<std::uint8_t> played(data + check.start, data + check.end);
-    const SoundtrackCheck again = checkSoundtrack(played.data(), played.size());
-    FUZZ_CHECK(again.error.empty(), "the played slice is refused: %s", again.error.c_str());
+    SoundtrackCheck again;
+    FUZZ_CHECK(checkSoundtrack(played.data(), played.size(), again), "the played slice is refused: %s", lastError());
     FUZZ_CHECK(again.start == 0 && again.end == played.size() && again.frames == check.frames &&
                    again.sampleRate == check.sampleRate && again.channels == check.channels,
                "the played slice reads as [%zu, %zu) of %zu, %d frames", again.start, again.end, played.size(),
                again.frames);
 
-    if (checkSoundtrackDevice(check, device).empty()) {
+    if (checkSoundtrackDevice(check, device)) {
         const FrameConversion c = convertMp3Frame(check.samplesPerFrame, check.channels, check.sampleRate, device);
         FUZZ_CHECK(c.supported && c.firstWrite >= 0 && c.endWrite <= kMp3PlayerBufferBytes &&
                        c.playedBytes <= kMp3PlayerBufferBytes,

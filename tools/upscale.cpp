@@ -4,12 +4,11 @@
 // Eagle results, on a grey checkerboard where the image is transparent. The PNG is
 // written to a new file beside OUTPUT and renamed over it only once complete, so a
 // failed or interrupted write leaves whatever OUTPUT was; OUTPUT may be INPUT.
+#include <orvane/error.h>
 #include <orvane/images/image_loader.h>
 #include <orvane/images/media_file.h>
 #include <orvane/images/png_file.h>
 #include <orvane/images/scaled_blit.h>
-
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <climits>
@@ -202,14 +201,13 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
     bool written = false;
     int error = file ? 0 : errno;
     const char* failure = nullptr;
-    std::string pngError;
     try {
-        written = file && savePng(picture, file, outputPath, pngError);
+        written = file && savePng(picture, file, outputPath);
+        if (file && !written)
+            std::fprintf(stderr, "upscale: cannot write %s\n", lastError());
     } catch (const std::bad_alloc&) {
         failure = "out of memory while writing it";
     }
-    if (!pngError.empty())
-        std::fprintf(stderr, "upscale: cannot write %s\n", pngError.c_str());
     if (written && fsync(fd) != 0) {
         error = errno;
         written = false;
@@ -243,11 +241,9 @@ bool replaceWithPng(const char* outputPath, const Image& picture)
 std::unique_ptr<Image> loadSource(const char* inputPath)
 {
     std::vector<std::uint8_t> bytes;
-    std::string error;
     ImageHeader header;
-    if (!readMediaFile(inputPath, bytes, error) ||
-        !(error = readImageHeader(bytes.data(), bytes.size(), header)).empty()) {
-        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, error.c_str());
+    if (!readMediaFile(inputPath, bytes) || !readImageHeader(bytes.data(), bytes.size(), header)) {
+        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, lastError());
         return nullptr;
     }
     if (header.width > kLargestSourceWidth || header.height > kLargestSourceHeight) {
@@ -269,7 +265,7 @@ std::unique_ptr<Image> loadSource(const char* inputPath)
     }
     std::unique_ptr<Image> image = decodeImage(bytes, header);
     if (!image)
-        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, IMG_GetError());
+        std::fprintf(stderr, "upscale: cannot load %s: %s\n", inputPath, lastError());
     return image;
 }
 

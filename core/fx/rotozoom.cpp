@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/fx/rotozoom.h>
 
+#include "core/error_report.h"
 #include "core/fx/rotozoom_paths.h"
 #include "core/video/drawing_bands.h"
 
@@ -82,14 +83,19 @@ bool rotozoomViewSteps(const RotozoomView& view, RotozoomSteps* steps)
     // Anything outside (-2^31 - 1, 2^31) has no 32-bit value after truncation; NaN
     // fails both comparisons.
     constexpr double kLimit = 2147483648.0;
-    if (!(c > -kLimit - 1 && c < kLimit && s > -kLimit - 1 && s < kLimit))
+    if (!(c > -kLimit - 1 && c < kLimit && s > -kLimit - 1 && s < kLimit)) {
+        detail::setLastErrorf("rotozoom of angle %g and zoom %g: its steps do not fit 32 bits", view.angle, view.zoom);
         return false;
+    }
     const auto C = static_cast<std::int32_t>(c);
     const auto S = static_cast<std::int32_t>(s);
     const double u0 = view.textureX * 65536 - (view.pivotX + 1) * C + (view.pivotY + 1) * S;
     const double v0 = view.textureY * 65536 - (view.pivotX + 1) * S - (view.pivotY + 1) * C;
-    if (!std::isfinite(u0) || !std::isfinite(v0))
+    if (!std::isfinite(u0) || !std::isfinite(v0)) {
+        detail::setLastErrorf("rotozoom view of texture point (%g, %g) at pivot (%g, %g): not a finite position",
+                              view.textureX, view.textureY, view.pivotX, view.pivotY);
         return false;
+    }
     *steps = {C, S, wrap32(u0), wrap32(v0)};
     return true;
 }
@@ -157,8 +163,12 @@ bool drawRotozoom(const Image& texture, float angle, float zoom, std::int32_t or
 {
     // Rows of exactly 1024 texels, at least 512 of them: anything else would be
     // read with the wrong row length or past its end.
-    if (!texture.pixels || texture.width != kRotozoomTextureWidth || texture.height < kRotozoomTextureHeight)
+    if (!texture.pixels || texture.width != kRotozoomTextureWidth || texture.height < kRotozoomTextureHeight) {
+        detail::setLastErrorf("rotozoom texture of %dx%d pixels%s: it must be %d wide and at least %d high",
+                              texture.width, texture.height, texture.pixels ? "" : " without pixels",
+                              kRotozoomTextureWidth, kRotozoomTextureHeight);
         return false;
+    }
     RotozoomSteps steps;
     if (!rotozoomSteps(angle, zoom, originX, originY, &steps))
         return false;
@@ -175,8 +185,16 @@ bool isRotozoomTexture(const Image& texture)
 
 bool drawRotozoomView(const Image& texture, const RotozoomView& view, PageRect rect, Screen& screen)
 {
-    if (!isRotozoomTexture(texture) || rect.width < 0 || rect.height < 0)
+    if (!isRotozoomTexture(texture)) {
+        detail::setLastErrorf("rotozoom texture of %dx%d pixels%s: each side must be a power of two up to %d",
+                              texture.width, texture.height, texture.pixels ? "" : " without pixels",
+                              kRotozoomMaxTextureSide);
         return false;
+    }
+    if (rect.width < 0 || rect.height < 0) {
+        detail::setLastErrorf("rotozoom rectangle of %dx%d pixels: a negative size", rect.width, rect.height);
+        return false;
+    }
     RotozoomSteps steps;
     if (!rotozoomViewSteps(view, &steps))
         return false;

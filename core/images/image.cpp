@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/image.h>
 
+#include "core/error_report.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -98,12 +100,15 @@ bool fillImage(Image* image, int pattern)
 {
     if (image->width <= 0 || image->height <= 0) {
         std::puts("Error : Invalid Image dimensions. Possibly uninitialized Image object.");
+        detail::setLastErrorf("fillImage: an image of %dx%d pixels", image->width, image->height);
         return false;
     }
     switch (pattern) {
     case 0: return clearImage(image);
     case 1: return fillGradient(image);
-    default: return false;
+    default:
+        detail::setLastErrorf("fillImage: pattern %d is neither 0 (clear) nor 1 (gradient)", pattern);
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/scaled_blit.h>
 
+#include "core/error_report.h"
 #include "core/images/scaled_blit_paths.h"
 #include "core/video/drawing_bands.h"
 #include <orvane/video/cpu.h>
@@ -182,8 +183,11 @@ Variants<const ScaleRowPaths*> scaledBlitVariants() { return kVariants; }
 
 bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAlpha alpha, Screen& screen)
 {
-    if (image.width <= 0 || image.height <= 0 || !image.pixels)
+    if (image.width <= 0 || image.height <= 0 || !image.pixels) {
+        detail::setLastErrorf("cannot enlarge an empty image (%dx%d%s)", image.width, image.height,
+                              image.pixels ? "" : ", no pixels");
         return false;
+    }
     using Draw = void (*)(const Placement&, ScaleRowPath, std::int64_t, std::int64_t);
     Draw draw = nullptr;
     switch (filter) {
@@ -192,8 +196,12 @@ bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAl
     case ScaleFilter::scale3x: draw = drawBlocks<ScaleFilter::scale3x, scale3xRule>; break;
     case ScaleFilter::eagle: draw = drawBlocks<ScaleFilter::eagle, eagleRule>; break;
     }
-    if (!draw || (alpha != ScaledAlpha::copy && alpha != ScaledAlpha::skipTransparent))
+    if (!draw || (alpha != ScaledAlpha::copy && alpha != ScaledAlpha::skipTransparent)) {
+        detail::setLastErrorf("enlarging filter %d with alpha rule %d: %s is none of its named values",
+                              static_cast<int>(filter), static_cast<int>(alpha),
+                              draw ? "the alpha rule" : "the filter");
         return false;
+    }
     const Placement at{&image, scaleFactor(filter), x, y, screen.page(), screen.width, screen.height, alpha};
     const std::int64_t rowsBegin = at.rowsBegin();
     const std::int64_t rowsEnd = at.rowsEnd();

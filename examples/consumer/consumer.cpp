@@ -39,7 +39,7 @@ int main()
     }
     orvane::Screen* screen = orvane::createScreen(320, 240, 2, 32, false);
     if (!screen) {
-        std::fprintf(stderr, "consumer: cannot set the video mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "consumer: cannot set the video mode: %s\n", orvane::lastError());
         return 1;
     }
     // A program on a real X11 display would take its Display from here; the dummy

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/app/soundtrack.h>
 
+#include "core/error_report.h"
+
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace orvane {
 
@@ -87,14 +92,13 @@ const char* modeName(int channels)
     return channels == 1 ? "mono" : "stereo";
 }
 
-} // namespace
-
-SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
+// The walk checkSoundtrack documents: "" when the stream may be played, else why not.
+std::string walkFrames(const std::uint8_t* data, std::size_t size, SoundtrackCheck& check)
 {
-    SoundtrackCheck check;
+    std::string error;
     if (size == 0) {
-        check.error = "empty file";
-        return check;
+        error = "empty file";
+        return error;
     }
     // ID3v2 tags: "ID3", version, flags, then the size in four 7-bit bytes; a footer
     // of 10 more bytes when flag 0x10 is set.
@@ -102,14 +106,14 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
     while (size - at >= 10 && std::memcmp(data + at, "ID3", 3) == 0) {
         const std::uint8_t* tag = data + at;
         if ((tag[6] | tag[7] | tag[8] | tag[9]) & 0x80) {
-            check.error = "damaged ID3v2 tag at byte " + std::to_string(at);
-            return check;
+            error = "damaged ID3v2 tag at byte " + std::to_string(at);
+            return error;
         }
         const std::size_t body = std::size_t{tag[6]} << 21 | std::size_t{tag[7]} << 14 | tag[8] << 7 | tag[9];
         const std::size_t whole = 10 + body + ((tag[5] & 0x10) ? 10 : 0);
         if (whole > size - at) {
-            check.error = "ID3v2 tag at byte " + std::to_string(at) + " runs past the end of the file";
-            return check;
+            error = "ID3v2 tag at byte " + std::to_string(at) + " runs past the end of the file";
+            return error;
         }
         at += whole;
     }
@@ -124,10 +128,10 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
         freeFormat = freeFormat || parseHeader(data + at, size - at, unused) == Parse::kFreeFormat;
     }
     if (at >= searchEnd) {
-        check.error = freeFormat
-                          ? "free-format MPEG audio, which is not played"
-                          : "no MPEG audio frame within the first " + std::to_string(kSoundtrackSearchBytes) + " bytes";
-        return check;
+        error = freeFormat
+                    ? "free-format MPEG audio, which is not played"
+                    : "no MPEG audio frame within the first " + std::to_string(kSoundtrackSearchBytes) + " bytes";
+        return error;
     }
     check.start = at;
     check.sampleRate = first.sampleRate;
@@ -140,18 +144,18 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
     FrameHeader frame;
     while (parseHeader(data + at, size - at, frame) == Parse::kFrame && frame.length <= size - at) {
         if (frame.sampleRate != first.sampleRate) {
-            check.error = "sample rate changes from " + std::to_string(first.sampleRate) + " to " +
-                          std::to_string(frame.sampleRate) + " Hz at byte " + std::to_string(at);
-            return check;
+            error = "sample rate changes from " + std::to_string(first.sampleRate) + " to " +
+                    std::to_string(frame.sampleRate) + " Hz at byte " + std::to_string(at);
+            return error;
         }
         if (frame.channels != first.channels) {
-            check.error = std::string("channel mode changes from ") + modeName(first.channels) + " to " +
-                          modeName(frame.channels) + " at byte " + std::to_string(at);
-            return check;
+            error = std::string("channel mode changes from ") + modeName(first.channels) + " to " +
+                    modeName(frame.channels) + " at byte " + std::to_string(at);
+            return error;
         }
         if (!sameStream(frame, first)) {
-            check.error = "MPEG version or layer changes at byte " + std::to_string(at);
-            return check;
+            error = "MPEG version or layer changes at byte " + std::to_string(at);
+            return error;
         }
         at += frame.length;
         ++check.frames;
@@ -161,12 +165,26 @@ SoundtrackCheck checkSoundtrack(const std::uint8_t* data, std::size_t size)
     // there would be a second stream joined on behind other bytes.
     for (std::size_t p = at + 1; p + 4 <= size; ++p) {
         if (frameChainStarts(data, size, p, frame) && p + frame.length < size) {
-            check.error =
+            error =
                 "the frames break off at byte " + std::to_string(at) + " and start again at byte " + std::to_string(p);
-            return check;
+            return error;
         }
     }
-    return check;
+    return error;
+}
+
+} // namespace
+
+bool checkSoundtrack(const std::uint8_t* data, std::size_t size, SoundtrackCheck& check)
+{
+    if (!data && size != 0)
+        throw std::invalid_argument("checkSoundtrack: no data for " + std::to_string(size) + " bytes");
+    check = SoundtrackCheck{};
+    std::string error = walkFrames(data, size, check);
+    if (error.empty())
+        return true;
+    check = SoundtrackCheck{};
+    return detail::fail(std::move(error));
 }
 
 namespace {
@@ -316,7 +334,9 @@ FrameConversion convertMp3Frame(int samplesPerFrame, int channels, int sampleRat
     return result;
 }
 
-std::string checkSoundtrackDevice(const SoundtrackCheck& check, const AudioDevice& device)
+namespace {
+
+std::string deviceFault(const SoundtrackCheck& check, const AudioDevice& device)
 {
     const std::string stream = "MPEG-" +
                                std::string(check.version == 10   ? "1"
@@ -343,6 +363,16 @@ std::string checkSoundtrackDevice(const SoundtrackCheck& check, const AudioDevic
         return "each frame of " + stream + " takes " + std::to_string(needed) + " bytes to convert for the " + target +
                " device, more than the player's " + std::to_string(kMp3PlayerBufferBytes);
     return "";
+}
+
+} // namespace
+
+bool checkSoundtrackDevice(const SoundtrackCheck& check, const AudioDevice& device)
+{
+    if (check.frames <= 0)
+        return detail::fail("no frames to play: the stream is not one checkSoundtrack accepted");
+    std::string error = deviceFault(check, device);
+    return error.empty() || detail::fail(std::move(error));
 }
 
 } // namespace orvane

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/image_header.h>
 
+#include "core/error_report.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace orvane {
 
@@ -448,9 +453,10 @@ std::string readBmp(const std::uint8_t* data, std::size_t size, ImageHeader& hea
 
 } // namespace
 
-std::string readImageHeader(const std::uint8_t* data, std::size_t size, ImageHeader& header)
+namespace {
+
+std::string readAny(const std::uint8_t* data, std::size_t size, ImageHeader& header)
 {
-    header = ImageHeader{};
     if (size >= 8 && std::memcmp(data, kPngSignature, 8) == 0) {
         header.format = ImageFormat::kPng;
         return readPng(data, size, header);
@@ -466,6 +472,17 @@ std::string readImageHeader(const std::uint8_t* data, std::size_t size, ImageHea
     // Only JPEG, PNG and BMP go to a decoder: SDL_image's other decoders are not
     // safe on damaged files (its GIF decoder can loop for ever on one).
     return "not a JPEG, PNG or BMP file";
+}
+
+} // namespace
+
+bool readImageHeader(const std::uint8_t* data, std::size_t size, ImageHeader& header)
+{
+    if (!data && size != 0)
+        throw std::invalid_argument("readImageHeader: no data for " + std::to_string(size) + " bytes");
+    header = ImageHeader{};
+    std::string error = readAny(data, size, header);
+    return error.empty() || detail::fail(std::move(error));
 }
 
 } // namespace orvane

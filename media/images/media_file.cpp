@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/media_file.h>
 
+#include "core/error_report.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,16 +112,22 @@ bool readWhole(const char* path, std::vector<std::uint8_t>& bytes, std::string& 
 
 } // namespace
 
-bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes, std::string& error)
+bool readMediaFile(const char* path, std::vector<std::uint8_t>& bytes)
 {
+    std::string error;
     try {
-        return readWhole(path, bytes, error);
+        if (!path) {
+            bytes.clear();
+            return detail::fail("no file name (a null path)");
+        }
+        if (readWhole(path, bytes, error))
+            return true;
     } catch (const std::bad_alloc&) {
         bytes.clear();
         bytes.shrink_to_fit();
         error = "out of memory to read it";
-        return false;
     }
+    return detail::fail(std::move(error));
 }
 
 } // namespace orvane

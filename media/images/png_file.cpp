@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/png_file.h>
 
+#include "core/error_report.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -124,15 +128,25 @@ bool writeChecked(const Image& image, std::FILE* file, const char* name, std::st
 
 } // namespace
 
-bool savePng(const Image& image, std::FILE* file, const char* name, std::string& error)
+namespace {
+
+bool saveToStream(const Image& image, std::FILE* file, const char* name, std::string& error)
 {
+    if (!name)
+        name = "(a stream without a name)";
     if (!checkImage(image, name, error))
         return false;
+    if (!file)
+        return fail(error, name, "no stream to write to (a null file)");
     return writeChecked(image, file, name, error);
 }
 
-bool savePng(const Image& image, const char* path, std::string& error)
+bool saveToPath(const Image& image, const char* path, std::string& error)
 {
+    if (!path) {
+        error = "no file name (a null path)";
+        return false;
+    }
     if (!checkImage(image, path, error))
         return false;
     std::FILE* file = std::fopen(path, "wb");
@@ -159,6 +173,20 @@ bool savePng(const Image& image, const char* path, std::string& error)
     if (!written)
         removeWritten();
     return written;
+}
+
+} // namespace
+
+bool savePng(const Image& image, std::FILE* file, const char* name)
+{
+    std::string error;
+    return saveToStream(image, file, name, error) || detail::fail(std::move(error));
+}
+
+bool savePng(const Image& image, const char* path)
+{
+    std::string error;
+    return saveToPath(image, path, error) || detail::fail(std::move(error));
 }
 
 } // namespace orvane

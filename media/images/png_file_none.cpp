@@ -3,20 +3,24 @@
 // refused with the reason, and no file is made.
 #include <orvane/images/png_file.h>
 
+#include "core/error_report.h"
+
+#include <string>
+
 namespace orvane {
 
 namespace {
 
-bool refuse(const char* name, std::string& error)
+bool refuse(const char* name)
 {
-    error = std::string(name) + ": this build of the framework saves no PNG files (it has no libpng)";
-    return false;
+    return detail::fail(std::string(name ? name : "(no name)") +
+                        ": this build of the framework saves no PNG files (it has no libpng)");
 }
 
 } // namespace
 
-bool savePng(const Image&, const char* path, std::string& error) { return refuse(path, error); }
+bool savePng(const Image&, const char* path) { return refuse(path); }
 
-bool savePng(const Image&, std::FILE*, const char* name, std::string& error) { return refuse(name, error); }
+bool savePng(const Image&, std::FILE*, const char* name) { return refuse(name); }
 
 } // namespace orvane

@@ -3,6 +3,8 @@
 
 #include <orvane/video/clock.h>
 
+#include "core/error_report.h"
+
 namespace orvane {
 
 namespace {
@@ -13,8 +15,11 @@ constexpr std::uint32_t kCountIntervalMs = 1000;
 
 bool paceFrame(FramePacer& pacer, std::uint32_t periodMs)
 {
-    if (periodMs > kMaxFramePeriodMs)
+    if (periodMs > kMaxFramePeriodMs) {
+        detail::setLastErrorf("frame period of %u ms, more than the %u taken", static_cast<unsigned>(periodMs),
+                              static_cast<unsigned>(kMaxFramePeriodMs));
         return false;
+    }
     const std::uint32_t now = ticks();
     std::uint32_t elapsed = now - pacer.previousFrame;
     if (!pacer.started || elapsed >= periodMs) {

@@ -3,6 +3,8 @@
 
 #include <orvane/images/media_file.h>
 
+#include "core/error_report.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -151,7 +153,7 @@ bool chooseBySurface(const SDL_Surface& surface, Conversion& c)
     const int depth = format.BitsPerPixel;
     c.bytesPerPixel = format.BytesPerPixel;
     if (depth < 8 || c.bytesPerPixel < 1 || c.bytesPerPixel > 4) {
-        SDL_SetError("unsupported pixel depth of %d bits", depth);
+        detail::setLastErrorf("unsupported pixel depth of %d bits", depth);
         return false;
     }
     if (depth == 8)
@@ -240,7 +242,8 @@ bool chooseByHeader(const SDL_Surface& surface, const ImageHeader& header, Conve
         expected = bytes == (header.bmpBitCount + 7) / 8 ? nullptr : "its declared bits per pixel";
     }
     if (expected) {
-        SDL_SetError("the decoder gave %d-bit pixels for an image of %s", surface.format->BitsPerPixel, expected);
+        detail::setLastErrorf("the decoder gave %d-bit pixels for an image of %s", surface.format->BitsPerPixel,
+                              expected);
         return false;
     }
     return true;
@@ -251,7 +254,7 @@ std::unique_ptr<Image> convertSurface(const SDL_Surface& surface, const Conversi
     if (surface.w < 0 || surface.h < 0 ||
         (surface.w > 0 && surface.h > 0 &&
          (!surface.pixels || surface.pitch < std::int64_t{surface.w} * c.bytesPerPixel))) {
-        SDL_SetError("surface of %dx%d pixels has rows of only %d bytes", surface.w, surface.h, surface.pitch);
+        detail::setLastErrorf("surface of %dx%d pixels has rows of only %d bytes", surface.w, surface.h, surface.pitch);
         return nullptr;
     }
     auto image = std::make_unique<Image>(surface.w, surface.h);
@@ -321,12 +324,14 @@ int closeMemory(SDL_RWops* context)
 SDL_RWops* stoppableReader(const std::vector<std::uint8_t>& bytes, const volatile std::sig_atomic_t* stop)
 {
     SDL_RWops* context = SDL_AllocRW();
-    if (!context)
+    if (!context) {
+        detail::setLastErrorf("cannot make a reader for the image bytes: %s", SDL_GetError());
         return nullptr;
+    }
     context->hidden.unknown.data1 = new (std::nothrow) StoppableMemory{bytes.data(), bytes.size(), 0, stop};
     if (!context->hidden.unknown.data1) {
         SDL_FreeRW(context);
-        SDL_SetError("out of memory");
+        detail::setLastError("out of memory");
         return nullptr;
     }
     context->seek = seekMemory;
@@ -364,31 +369,40 @@ std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const
 #ifdef __EMSCRIPTEN__
     // The browser's SDL_image has one decoder for every format, and no typed load.
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!source)
+    if (!source) {
+        detail::setLastErrorf("cannot make a reader for the image bytes: %s", SDL_GetError());
         return nullptr;
+    }
     SDL_Surface* surface = IMG_Load_RW(source, 1);
 #else
     SDL_RWops* source =
         stop ? stoppableReader(bytes, stop) : SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!source)
+    if (!source) {
+        if (!stop)
+            detail::setLastErrorf("cannot make a reader for the image bytes: %s", SDL_GetError());
         return nullptr;
+    }
     SDL_Surface* surface = IMG_LoadTyped_RW(source, 1, const_cast<char*>(decoderType(header.format)));
 #endif
     if (stop && *stop != 0) {
         // Whatever the decoder made of a stream cut short is not the picture.
         SDL_FreeSurface(surface);
-        SDL_SetError("stopped while decoding");
+        detail::setLastError("stopped while decoding");
         return nullptr;
     }
-    if (!surface)
+    if (!surface) {
+        // The decoder's own words: SDL_image's message for the file it refused.
+        const char* why = IMG_GetError();
+        detail::setLastError(why && *why ? why : "the decoder could not read the file");
         return nullptr;
+    }
     std::unique_ptr<Image> image;
     Conversion c;
     try {
         if (chooseByHeader(*surface, header, c))
             image = convertSurface(*surface, c);
     } catch (const std::bad_alloc&) {
-        SDL_SetError("out of memory for an image of %dx%d pixels", surface->w, surface->h);
+        detail::setLastErrorf("out of memory for an image of %dx%d pixels", surface->w, surface->h);
     }
     SDL_FreeSurface(surface);
     return image;
@@ -397,15 +411,12 @@ std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const
 std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
 {
     std::vector<std::uint8_t> bytes;
-    std::string error;
     ImageHeader header;
-    if (!readMediaFile(path, bytes, error) || !(error = readImageHeader(bytes.data(), bytes.size(), header)).empty()) {
-        SDL_SetError("%s", error.c_str());
+    if (!readMediaFile(path, bytes) || !readImageHeader(bytes.data(), bytes.size(), header))
         return nullptr;
-    }
     if (header.width > maxWidth || header.height > maxHeight) {
-        SDL_SetError("image of %dx%d pixels, more than the %dx%d taken here", header.width, header.height, maxWidth,
-                     maxHeight);
+        detail::setLastErrorf("image of %dx%d pixels, more than the %dx%d taken here", header.width, header.height,
+                              maxWidth, maxHeight);
         return nullptr;
     }
     return decodeImage(bytes, header);

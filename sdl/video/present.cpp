@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/video/present.h>
 
+#include "core/error_report.h"
+
 #include <SDL.h>
 
 #ifdef __EMSCRIPTEN__
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace orvane {
 
@@ -75,6 +78,9 @@ EM_JS(void, setWholeOpaqueWrites, (int whole), {
 // The video surface the latest createScreen got from SDL. A program may point
 // gVideoSurface at a surface of its own; this one is SDL's, and SDL frees it.
 SDL_Surface* gModeSurface = nullptr;
+// Set when present found gModeSurface gone, until the next createScreen: every
+// present until then gives that reason.
+bool gModeSurfaceGone = false;
 
 } // namespace
 
@@ -90,28 +96,31 @@ Screen* createScreen(int width, int height, int pageCount, int bitsPerPixel, boo
 {
     // The pages are 32-bit words: any other depth is a mode this layer cannot show.
     if (bitsPerPixel != 32) {
-        SDL_SetError("a video mode of %d bits per pixel was asked for; the pages are 32-bit", bitsPerPixel);
+        detail::setLastErrorf("a video mode of %d bits per pixel was asked for; the pages are 32-bit", bitsPerPixel);
         return nullptr;
     }
     Screen* screen = new Screen(width, height, pageCount, bitsPerPixel);
     SDL_Surface* surface = SDL_SetVideoMode(width, height, bitsPerPixel, fullScreen ? SDL_FULLSCREEN : 0);
     if (!surface) {
+        const char* why = SDL_GetError();
+        detail::setLastError(why && *why ? why : "SDL_SetVideoMode failed without a reason");
         delete screen;
         return nullptr;
     }
     if (surface->format->BytesPerPixel != 4) {
-        SDL_SetError("the video surface has %d bits per pixel, not 32", surface->format->BitsPerPixel);
+        detail::setLastErrorf("the video surface has %d bits per pixel, not 32", surface->format->BitsPerPixel);
         delete screen;
         return nullptr;
     }
     if (!hasByteChannels(*surface->format)) {
-        SDL_SetError("the video surface's colour masks 0x%X, 0x%X, 0x%X are not a byte each", surface->format->Rmask,
-                     surface->format->Gmask, surface->format->Bmask);
+        detail::setLastErrorf("the video surface's colour masks 0x%X, 0x%X, 0x%X are not a byte each",
+                              surface->format->Rmask, surface->format->Gmask, surface->format->Bmask);
         delete screen;
         return nullptr;
     }
     gVideoSurface = surface;
     gModeSurface = surface;
+    gModeSurfaceGone = false;
     if (caption)
         SDL_WM_SetCaption(caption, nullptr);
     if (fullScreen)
@@ -127,17 +136,15 @@ bool present(const Screen& screen)
     if (gVideoSurface && gVideoSurface == gModeSurface && gModeSurface != SDL_GetVideoSurface()) {
         gVideoSurface = nullptr;
         gModeSurface = nullptr;
-        SDL_SetError("the video surface is gone (SDL_Quit or another SDL_SetVideoMode)");
+        gModeSurfaceGone = true;
     }
     SDL_Surface* surface = gVideoSurface;
     const Pixel* page = screen.page();
-    if (!surface) {
-        if (!SDL_GetError()[0])
-            SDL_SetError("no video surface: createScreen has not succeeded");
-        return false;
-    }
+    if (!surface)
+        return detail::fail(gModeSurfaceGone ? "the video surface is gone (SDL_Quit or another SDL_SetVideoMode)"
+                                             : "no video surface: createScreen has not succeeded");
     if (!surface->pixels || !page)
-        return false;
+        return detail::fail(page ? "the video surface has no pixels" : "the screen has no pages");
     const Layout layout(*surface->format);
     const int columns = std::min(screen.width, surface->w);
     const int rows = std::min(screen.height, surface->h);
@@ -150,7 +157,7 @@ bool present(const Screen& screen)
 #ifdef __EMSCRIPTEN__
         setWholeOpaqueWrites(0);
 #endif
-        return false;
+        return detail::fail(std::string("cannot lock the video surface: ") + SDL_GetError());
     }
 
     const std::size_t rowBytes = static_cast<std::size_t>(screen.width) * sizeof(Pixel);

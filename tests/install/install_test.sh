@@ -278,6 +278,8 @@ lib=usr/lib/$multiarch
 check_package "$runtime" "liborvane-media0 \(= $version\).*libsdl1\.2debian|libsdl1\.2debian.*liborvane-media0 \(= $version\)" \
     "$lib/liborvane.so.0" "$lib/liborvane.so.$upstream" usr/share/doc/liborvane0/copyright \
     usr/share/doc/liborvane0/changelog.Debian.gz
+# The soundtrack player is the SDL layer's, so the library, not the demo, plays through SDL_mixer.
+if ! dpkg-deb -f "$runtime" Depends | grep -q libsdl-mixer1\.2; then fail "liborvane0 does not depend on SDL_mixer"; fi
 # The media layer needs libpng and the core, and no SDL.
 check_package "$media" "liborvane-core0 \(= $version\).*libpng16-16|libpng16-16.*liborvane-core0 \(= $version\)" \
     "$lib/liborvane_media.so.0" "$lib/liborvane_media.so.$upstream" usr/share/doc/liborvane-media0/copyright
@@ -297,7 +299,7 @@ check_package "$dev" "liborvane0 \(= $version\).*libsdl1\.2-dev.*libsdl-image1\.
     "$lib/pkgconfig/orvane.pc" "$lib/pkgconfig/orvane_media.pc" "$lib/pkgconfig/orvane_core.pc" \
     usr/share/doc/orvane/html/index.html usr/share/doc/orvane/html/rotozoom_8h.html \
     usr/share/doc-base/liborvane-dev.orvane-reference
-check_package "$demo" "liborvane0 \(= $version\).*libsdl-mixer1\.2" usr/bin/framework_test \
+check_package "$demo" "liborvane0 \(= $version\)" usr/bin/framework_test \
     usr/bin/framework_test_fullscreen usr/bin/upscale usr/libexec/orvane/framework_test \
     usr/libexec/orvane/framework_test_fullscreen usr/share/orvane/data/images/tumblewisp2.png \
     usr/share/orvane/data/music/hollowmere2.mp3 usr/share/man/man1/framework_test.1.gz \

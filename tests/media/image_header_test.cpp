@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Zlib
+#include <orvane/error.h>
 #include <orvane/images/image_header.h>
 
 #include "tests/support/media_writers.h"
@@ -12,6 +13,12 @@
 using namespace orvane;
 
 namespace {
+
+// readImageHeader's outcome as one value: "" when accepted, else lastError().
+std::string headerError(const std::uint8_t* data, std::size_t size, ImageHeader& header)
+{
+    return readImageHeader(data, size, header) ? "" : lastError();
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -271,7 +278,7 @@ TEST(ImageHeader, DeclaredSizeOrTheReasonForRefusal)
 {
     for (const HeaderCase& c : headerCases()) {
         ImageHeader header;
-        const std::string error = readImageHeader(c.bytes.data(), c.bytes.size(), header);
+        const std::string error = headerError(c.bytes.data(), c.bytes.size(), header);
         if (*c.refusal == '\0') {
             EXPECT_EQ(error, "") << c.name;
             EXPECT_EQ(header.width, c.width) << c.name;
@@ -290,7 +297,7 @@ TEST(ImageHeader, EveryPrefixOfAValidFileIsRefusedOrReadSafely)
         for (std::size_t size = 0; size < c.bytes.size(); ++size) {
             const Bytes prefix(c.bytes.begin(), c.bytes.begin() + static_cast<std::ptrdiff_t>(size));
             ImageHeader header;
-            const std::string error = readImageHeader(prefix.data(), prefix.size(), header);
+            const std::string error = headerError(prefix.data(), prefix.size(), header);
             if (header.format == ImageFormat::kPng) {
                 EXPECT_NE(error, "") << c.name << " cut to " << size;
             }
@@ -305,7 +312,7 @@ TEST(ImageHeader, PngColourKeysAreReadAtTheirDepth)
     chunk(b, "IDAT", 2);
     chunk(b, "IEND", 0);
     ImageHeader header;
-    ASSERT_EQ(readImageHeader(b.data(), b.size(), header), "");
+    ASSERT_EQ(headerError(b.data(), b.size(), header), "");
     EXPECT_TRUE(header.pngColourKey);
     EXPECT_EQ(header.pngBitDepth, 16);
     EXPECT_EQ(header.keyRed, 0x0A01);
@@ -319,7 +326,7 @@ TEST(ImageHeader, FieldsAreReadWhereTheDecoderReadsThem)
 {
     ImageHeader header;
     Bytes palette = pngWith(4, 4, 2, 3, {{"PLTE", Bytes(3 * 6)}, {"tRNS", Bytes{0, 128}}, {"IDAT", Bytes(2)}});
-    ASSERT_EQ(readImageHeader(palette.data(), palette.size(), header), "");
+    ASSERT_EQ(headerError(palette.data(), palette.size(), header), "");
     EXPECT_EQ(header.pngPaletteEntries, 4); // 2 bits index four of the six
     EXPECT_EQ(header.pngPaletteAlpha[0], 0);
     EXPECT_EQ(header.pngPaletteAlpha[1], 128);
@@ -329,7 +336,7 @@ TEST(ImageHeader, FieldsAreReadWhereTheDecoderReadsThem)
 
     const Bytes ycck =
         jpeg({{0xEE, adobe(0)}, {0xEE, adobe(2)}, {0xC2, frame(8, 8, 8, 4)}, {0xDA, kScan}, {0xEE, adobe(0)}});
-    ASSERT_EQ(readImageHeader(ycck.data(), ycck.size(), header), "");
+    ASSERT_EQ(headerError(ycck.data(), ycck.size(), header), "");
     EXPECT_EQ(header.jpegAdobeTransform, 2); // the last before the first scan
 
     struct Masks {
@@ -363,7 +370,7 @@ TEST(ImageHeader, FieldsAreReadWhereTheDecoderReadsThem)
     };
     for (const Masks& c : cases) {
         const Bytes bytes = fixtures::bmpBytes(c.picture);
-        ASSERT_EQ(readImageHeader(bytes.data(), bytes.size(), header), "") << c.name;
+        ASSERT_EQ(headerError(bytes.data(), bytes.size(), header), "") << c.name;
         EXPECT_EQ(header.bmpBitCount, c.picture.bitCount) << c.name;
         EXPECT_EQ(header.bmpRedMask, c.red) << c.name;
         EXPECT_EQ(header.bmpGreenMask, c.green) << c.name;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Zlib
+#include <orvane/error.h>
 #include <orvane/images/media_file.h>
 
 #include "tests/support/core_fixtures.h"
@@ -22,8 +23,7 @@ struct MediaFileTest : testing::Test {
 
     std::string read(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
     {
-        std::string error;
-        return readMediaFile(path.c_str(), bytes, error) ? "" : error;
+        return readMediaFile(path.c_str(), bytes) ? "" : lastError();
     }
 };
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: Zlib
+#include <orvane/error.h>
 #include <orvane/images/png_file.h>
 
 #include "tests/support/core_fixtures.h"
@@ -53,9 +54,7 @@ TEST_F(PngFileTest, SavedPicturesReadBackWordForWord)
     for (const auto& [width, height] : {std::pair{1, 1}, std::pair{37, 23}, std::pair{1, 300}, std::pair{513, 2}}) {
         const auto image = fixtures::randomImage(width, height, random);
         const auto path = dir.path / "picture.png";
-        std::string error;
-        ASSERT_TRUE(savePng(*image, path.c_str(), error)) << error;
-        EXPECT_EQ(error, "");
+        ASSERT_TRUE(savePng(*image, path.c_str())) << lastError();
         int readWidth = 0, readHeight = 0;
         std::string problem;
         const std::vector<Pixel> words = readBack(path, &readWidth, &readHeight, &problem);
@@ -71,9 +70,8 @@ TEST_F(PngFileTest, SavedPicturesReadBackWordForWord)
 TEST_F(PngFileTest, AnExistingFileIsReplaced)
 {
     const auto path = dir.path / "frame.png";
-    std::string error;
-    ASSERT_TRUE(savePng(*fixtures::solidImage(300, 200, 0xFF102030), path.c_str(), error)) << error;
-    ASSERT_TRUE(savePng(*fixtures::solidImage(2, 3, 0x80FFEEDD), path.c_str(), error)) << error;
+    ASSERT_TRUE(savePng(*fixtures::solidImage(300, 200, 0xFF102030), path.c_str())) << lastError();
+    ASSERT_TRUE(savePng(*fixtures::solidImage(2, 3, 0x80FFEEDD), path.c_str())) << lastError();
     int width = 0, height = 0;
     std::string problem;
     EXPECT_EQ(readBack(path, &width, &height, &problem), std::vector<Pixel>(6, 0x80FFEEDD)) << problem;
@@ -102,12 +100,11 @@ TEST_F(PngFileTest, RefusesPicturesItCannotSaveBeforeMakingAFile)
         image.height = c.height;
         image.pixels = c.pixels ? store : nullptr;
         const auto path = dir.path / "refused.png";
-        std::string error;
-        EXPECT_FALSE(savePng(image, path.c_str(), error)) << c.reason;
-        EXPECT_EQ(error, path.string() + ": " + c.reason);
+        EXPECT_FALSE(savePng(image, path.c_str())) << c.reason;
+        EXPECT_EQ(lastError(), path.string() + ": " + c.reason);
         EXPECT_FALSE(std::filesystem::exists(path)) << c.reason;
-        EXPECT_FALSE(savePng(image, stdout, "standard output", error)) << c.reason;
-        EXPECT_EQ(error, std::string("standard output: ") + c.reason);
+        EXPECT_FALSE(savePng(image, stdout, "standard output")) << c.reason;
+        EXPECT_EQ(lastError(), std::string("standard output: ") + c.reason);
         image.pixels = nullptr; // the store is not the Image's to free
     }
 }
@@ -115,17 +112,16 @@ TEST_F(PngFileTest, RefusesPicturesItCannotSaveBeforeMakingAFile)
 TEST_F(PngFileTest, NamesFilesThatCannotBeOpenedOrWritten)
 {
     const auto picture = fixtures::solidImage(64, 64, 0xFF336699);
-    std::string error;
     const auto missing = dir.path / "no such folder" / "frame.png";
-    EXPECT_FALSE(savePng(*picture, missing.c_str(), error));
-    EXPECT_EQ(error, missing.string() + ": No such file or directory");
-    EXPECT_FALSE(savePng(*picture, dir.path.c_str(), error));
-    EXPECT_EQ(error, dir.path.string() + ": Is a directory");
+    EXPECT_FALSE(savePng(*picture, missing.c_str()));
+    EXPECT_EQ(lastError(), missing.string() + ": No such file or directory");
+    EXPECT_FALSE(savePng(*picture, dir.path.c_str()));
+    EXPECT_EQ(lastError(), dir.path.string() + ": Is a directory");
     // A full device, through the stream form (the device is never the file's to remove).
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    EXPECT_FALSE(savePng(*picture, full, "/dev/full", error));
-    EXPECT_EQ(error, "/dev/full: No space left on device");
+    EXPECT_FALSE(savePng(*picture, full, "/dev/full"));
+    EXPECT_STREQ(lastError(), "/dev/full: No space left on device");
     std::fclose(full);
 }
 
@@ -141,12 +137,11 @@ TEST_F(PngFileTest, AFileCutShortIsRemoved)
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead
     const rlimit limit{1000, previous.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    std::string error;
-    const bool saved = savePng(*noise, path.c_str(), error);
+    const bool saved = savePng(*noise, path.c_str());
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(saved);
-    EXPECT_EQ(error, path.string() + ": File too large");
+    EXPECT_EQ(lastError(), path.string() + ": File too large");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -157,8 +152,7 @@ TEST_F(PngFileTest, WritesIntoAnOpenStreamFromWhereItStands)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("before", file);
-    std::string error;
-    ASSERT_TRUE(savePng(*fixtures::solidImage(5, 5, 0xFF00FF00), file, "the stream", error)) << error;
+    ASSERT_TRUE(savePng(*fixtures::solidImage(5, 5, 0xFF00FF00), file, "the stream")) << lastError();
     EXPECT_GE(std::fputs("after", file), 0);
     ASSERT_EQ(std::fclose(file), 0);
     std::FILE* in = std::fopen(path.c_str(), "rb");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/app/soundtrack.h>
+#include <orvane/error.h>
 
 #include "tests/support/media_writers.h"
 
@@ -25,6 +26,12 @@ void append(Bytes& to, const Bytes& more, int times = 1)
 // 72 * 96000 / 22050 = 313 bytes, 314 padded.
 const Bytes kFrame = mpegFrame(2, 3, 10, 0, false, 1, 313);
 const Bytes kPadded = mpegFrame(2, 3, 10, 0, true, 1, 314);
+
+// checkSoundtrack's outcome as one value: "" when accepted, else lastError().
+std::string check(const Bytes& bytes, std::size_t size, SoundtrackCheck& result)
+{
+    return checkSoundtrack(bytes.data(), size, result) ? "" : lastError();
+}
 
 Bytes stream(int frames)
 {
@@ -149,14 +156,16 @@ std::vector<SoundtrackCase> cases()
 TEST(Soundtrack, FramesWalkedToTheirEndOrTheReasonForRefusal)
 {
     for (const SoundtrackCase& c : cases()) {
-        const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), c.bytes.size());
+        SoundtrackCheck result;
+        const std::string error = check(c.bytes, c.bytes.size(), result);
         if (*c.refusal == '\0') {
-            EXPECT_EQ(check.error, "") << c.name;
-            EXPECT_EQ(check.start, c.start) << c.name;
-            EXPECT_EQ(check.end, c.end) << c.name;
-            EXPECT_EQ(check.frames, c.frames) << c.name;
+            EXPECT_EQ(error, "") << c.name;
+            EXPECT_EQ(result.start, c.start) << c.name;
+            EXPECT_EQ(result.end, c.end) << c.name;
+            EXPECT_EQ(result.frames, c.frames) << c.name;
         } else {
-            EXPECT_EQ(check.error.rfind(c.refusal, 0), 0u) << c.name << ": " << check.error;
+            EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << c.name << ": " << error;
+            EXPECT_EQ(result.end, 0u) << c.name << ": a refused stream leaves no frames to play";
         }
     }
 }
@@ -165,9 +174,9 @@ TEST(Soundtrack, EveryPrefixIsReadSafelyAndPlaysOnlyWholeFrames)
 {
     for (const SoundtrackCase& c : cases()) {
         for (std::size_t size = 0; size <= c.bytes.size(); size += 7) {
-            const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), size);
-            if (check.error.empty()) {
-                EXPECT_TRUE(check.start < check.end && check.end <= size && check.frames > 0)
+            SoundtrackCheck result;
+            if (check(c.bytes, size, result).empty()) {
+                EXPECT_TRUE(result.start < result.end && result.end <= size && result.frames > 0)
                     << c.name << " cut to " << size;
             }
         }
@@ -176,49 +185,35 @@ TEST(Soundtrack, EveryPrefixIsReadSafelyAndPlaysOnlyWholeFrames)
 
 TEST(Soundtrack, TheStreamsFormIsKnownForThePlayer)
 {
+    // Three frames of each form: MPEG version and layer fields, bitrate and
+    // sample-rate indexes, channel mode and frame length, then what the walk reads.
     struct Form {
         const char* name;
-        Bytes bytes;
+        int versionField, layerField, bitrate, rate, mode, length;
         int version, layer, samples;
     };
     const Form forms[] = {
-        {"ours: MPEG-2 layer III", stream(3), 20, 3, 576},
-        {"MPEG-1 layer III",
-         [] {
-             Bytes b;
-             append(b, mpegFrame(3, 3, 9, 0, false, 0, 417), 3);
-             return b;
-         }(),
-         10, 3, 1152},
-        {"MPEG-2 layer II",
-         [] {
-             Bytes b;
-             append(b, mpegFrame(2, 2, 8, 0, false, 3, 417), 3);
-             return b;
-         }(),
-         20, 2, 1152},
-        {"MPEG-1 layer I",
-         [] {
-             Bytes b;
-             append(b, mpegFrame(3, 1, 12, 0, false, 0, 416), 3);
-             return b;
-         }(),
-         10, 1, 384},
-        {"MPEG-2.5 layer III",
-         [] {
-             Bytes b;
-             append(b, mpegFrame(0, 3, 1, 2, false, 3, 72), 3);
-             return b;
-         }(),
-         25, 3, 576},
+        {"MPEG-1 layer III", 3, 3, 9, 0, 0, 417, 10, 3, 1152},
+        {"MPEG-2 layer II", 2, 2, 8, 0, 3, 417, 20, 2, 1152},
+        {"MPEG-1 layer I", 3, 1, 12, 0, 0, 416, 10, 1, 384},
+        {"MPEG-2.5 layer III", 0, 3, 1, 2, 3, 72, 25, 3, 576},
     };
     for (const Form& f : forms) {
-        const SoundtrackCheck check = checkSoundtrack(f.bytes.data(), f.bytes.size());
-        ASSERT_EQ(check.error, "") << f.name;
-        EXPECT_EQ(check.version, f.version) << f.name;
-        EXPECT_EQ(check.layer, f.layer) << f.name;
-        EXPECT_EQ(check.samplesPerFrame, f.samples) << f.name;
+        Bytes bytes;
+        append(bytes, mpegFrame(f.versionField, f.layerField, f.bitrate, f.rate, false, f.mode, f.length), 3);
+        SoundtrackCheck result;
+        ASSERT_EQ(check(bytes, bytes.size(), result), "") << f.name;
+        EXPECT_EQ(result.version, f.version) << f.name;
+        EXPECT_EQ(result.layer, f.layer) << f.name;
+        EXPECT_EQ(result.samplesPerFrame, f.samples) << f.name;
     }
+    // Ours, as the demo ships it.
+    const Bytes ourStream = stream(3);
+    SoundtrackCheck ours;
+    ASSERT_EQ(check(ourStream, ourStream.size(), ours), "");
+    EXPECT_EQ(ours.version, 20);
+    EXPECT_EQ(ours.layer, 3);
+    EXPECT_EQ(ours.samplesPerFrame, 576);
 }
 
 // SDL's audio format codes (this layer's tests build without SDL).
@@ -271,9 +266,9 @@ TEST(Soundtrack, StreamsThePlayerCannotConvertForTheDeviceAreRefused)
         {"ours on a 32-bit float device", ours, {48000, kF32Lsb, 2}, "the 48000 Hz stereo audio device of format"},
     };
     for (const DeviceCase& c : cases) {
-        const SoundtrackCheck check = checkSoundtrack(c.bytes.data(), c.bytes.size());
-        ASSERT_EQ(check.error, "") << c.name;
-        const std::string error = checkSoundtrackDevice(check, c.device);
+        SoundtrackCheck result;
+        ASSERT_EQ(check(c.bytes, c.bytes.size(), result), "") << c.name;
+        const std::string error = checkSoundtrackDevice(result, c.device) ? "" : lastError();
         if (*c.refusal == '\0')
             EXPECT_EQ(error, "") << c.name;
         else

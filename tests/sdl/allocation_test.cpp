@@ -5,6 +5,7 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/fixtures.h"
 #include <orvane/app/run_loop.h>
+#include <orvane/error.h>
 #include <orvane/images/image_set.h>
 #include <orvane/images/scaled_blit.h>
 #include <orvane/video/drawing_threads.h>
@@ -83,7 +84,7 @@ TEST(Allocation, FramesOfTheFullSwarmAllocateNothing)
 {
     fixtures::SdlVideo sdl;
     Screen* screen = createScreen(1024, 768, 2, 32, false);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     std::mt19937 random(1);
     for (int i = 0; i < 4; ++i)
         gImages[i] = fixtures::randomImage(1024, 512, random);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/image_loader.h>
 
+#include <orvane/error.h>
 #include <orvane/images/media_file.h>
 
 #include "tests/support/fixtures.h"
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,7 +95,7 @@ TEST(ImageConversion, EachDepthAndLayoutGivesItsWords)
                                                         c.masks.g, c.masks.b, c.masks.a);
         ASSERT_NE(surface, nullptr) << c.name;
         std::unique_ptr<Image> image = imageFromSurface(*surface);
-        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+        ASSERT_NE(image, nullptr) << c.name << ": " << lastError();
         EXPECT_EQ(image->width, c.width) << c.name;
         EXPECT_EQ(image->height, c.height) << c.name;
         const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
@@ -111,20 +113,29 @@ TEST(ImageConversion, RefusesSurfacesItCannotRead)
     ASSERT_NE(shortRows, nullptr);
     shortRows->pitch = 8;
     EXPECT_EQ(imageFromSurface(*shortRows), nullptr);
-    EXPECT_NE(std::string(SDL_GetError()).find("rows"), std::string::npos) << SDL_GetError();
+    EXPECT_NE(std::string(lastError()).find("rows"), std::string::npos) << lastError();
     shortRows->pitch = 16;
     SDL_FreeSurface(shortRows);
 
     SDL_Surface* packedBits = SDL_CreateRGBSurfaceFrom(memory, 8, 2, 1, 1, 0, 0, 0, 0);
     ASSERT_NE(packedBits, nullptr);
     EXPECT_EQ(imageFromSurface(*packedBits), nullptr);
-    EXPECT_NE(std::string(SDL_GetError()).find("depth"), std::string::npos) << SDL_GetError();
+    EXPECT_NE(std::string(lastError()).find("depth"), std::string::npos) << lastError();
     SDL_FreeSurface(packedBits);
 }
 
 struct LoadImageTest : testing::Test {
     fixtures::TempDir dir;
 };
+
+// Loads the file at path and expects exactly the words expected, row by row.
+void expectLoadsAs(const std::filesystem::path& path, const char* name, const std::vector<Pixel>& expected)
+{
+    std::unique_ptr<Image> image = loadImage(path.c_str());
+    ASSERT_NE(image, nullptr) << name << ": " << lastError();
+    ASSERT_EQ(image->width * image->height, static_cast<int>(expected.size())) << name;
+    EXPECT_EQ(std::vector<Pixel>(image->pixels, image->pixels + expected.size()), expected) << name;
+}
 
 TEST_F(LoadImageTest, MissingFileGivesNullAndPrintsNothing)
 {
@@ -134,7 +145,7 @@ TEST_F(LoadImageTest, MissingFileGivesNullAndPrintsNothing)
     EXPECT_EQ(loadImage(path.c_str()), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_NE(std::string(SDL_GetError()), "");
+    EXPECT_NE(std::string(lastError()).find("No such file"), std::string::npos) << lastError();
 }
 
 TEST_F(LoadImageTest, UndecodableFileGivesNull)
@@ -153,10 +164,9 @@ TEST_F(LoadImageTest, PngKeepsColoursAndAlpha)
     const Pixel words[6] = {0xFF112233, 0x00FFFFFF, 0x01000000, 0x80ABCDEF, 0xFF000000, 0x7F7F7F7F};
     std::memcpy(source.pixels, words, sizeof words);
     const auto path = dir.path / "fixture.png";
-    std::string error;
-    ASSERT_TRUE(savePng(source, path.c_str(), error)) << error;
+    ASSERT_TRUE(savePng(source, path.c_str())) << lastError();
     std::unique_ptr<Image> image = loadImage(path.c_str());
-    ASSERT_NE(image, nullptr) << SDL_GetError();
+    ASSERT_NE(image, nullptr) << lastError();
     ASSERT_EQ(image->width, 3);
     ASSERT_EQ(image->height, 2);
     for (int i = 0; i < 6; ++i)
@@ -176,7 +186,7 @@ TEST_F(LoadImageTest, BlueFirstBmpComesOutWithTheRightColours)
     SDL_FreeSurface(surface);
 
     std::unique_ptr<Image> image = loadImage(path.c_str());
-    ASSERT_NE(image, nullptr) << SDL_GetError();
+    ASSERT_NE(image, nullptr) << lastError();
     EXPECT_EQ(image->pixels[0], 0xFF123456u);
     EXPECT_EQ(image->pixels[1], 0xFFFF0000u);
 }
@@ -215,11 +225,7 @@ TEST_F(LoadImageTest, ColourKeysBecomeAlphaZeroAndGreyStaysGrey)
     for (const KeyedCase& c : cases) {
         const auto path = dir.path / "keyed.png";
         fixtures::writePngFile(path, c.picture);
-        std::unique_ptr<Image> image = loadImage(path.c_str());
-        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
-        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
-        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
-        EXPECT_EQ(actual, c.expected) << c.name;
+        expectLoadsAs(path, c.name, c.expected);
     }
 }
 
@@ -249,11 +255,7 @@ TEST_F(LoadImageTest, PalettePngsComeOutInTheirColoursWithTheirAlphas)
     for (const KeyedCase& c : cases) {
         const auto path = dir.path / "keyed.png";
         fixtures::writePngFile(path, c.picture);
-        std::unique_ptr<Image> image = loadImage(path.c_str());
-        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
-        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
-        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
-        EXPECT_EQ(actual, c.expected) << c.name;
+        expectLoadsAs(path, c.name, c.expected);
     }
 }
 
@@ -299,11 +301,7 @@ TEST_F(LoadImageTest, BmpsComeOutInTheChannelsTheirHeadersDeclare)
     for (const BmpCase& c : cases) {
         const auto path = dir.path / "layout.bmp";
         fixtures::writeFile(path, fixtures::bmpBytes(c.picture));
-        std::unique_ptr<Image> image = loadImage(path.c_str());
-        ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
-        ASSERT_EQ(image->width * image->height, static_cast<int>(c.expected.size())) << c.name;
-        const std::vector<Pixel> actual(image->pixels, image->pixels + c.expected.size());
-        EXPECT_EQ(actual, c.expected) << c.name;
+        expectLoadsAs(path, c.name, c.expected);
     }
 }
 
@@ -335,7 +333,7 @@ TEST_F(LoadImageTest, CmykAndYcckJpegsComeOutInTheirTrueColours)
             const auto path = dir.path / "inks.jpg";
             fixtures::writeCmykJpeg(path, 16, 8, c.inks, ycck);
             std::unique_ptr<Image> image = loadImage(path.c_str());
-            ASSERT_NE(image, nullptr) << c.name << ": " << SDL_GetError();
+            ASSERT_NE(image, nullptr) << c.name << ": " << lastError();
             for (int i = 0; i < 16 * 8; ++i)
                 ASSERT_TRUE(closeColour(image->pixels[i], c.expected))
                     << c.name << (ycck ? " (YCCK)" : " (CMYK)") << ": pixel " << i << " is " << std::hex
@@ -351,7 +349,7 @@ TEST_F(LoadImageTest, RefusesADeclaredSizeBeyondTheLimitBeforeDecoding)
     fixtures::writePngFile(path, picture);
     EXPECT_NE(loadImage(path.c_str(), 5, 3), nullptr);
     EXPECT_EQ(loadImage(path.c_str(), 4, 3), nullptr);
-    EXPECT_NE(std::string(SDL_GetError()).find("5x3"), std::string::npos) << SDL_GetError();
+    EXPECT_NE(std::string(lastError()).find("5x3"), std::string::npos) << lastError();
     EXPECT_EQ(loadImage(path.c_str(), 5, 2), nullptr);
 }
 
@@ -361,23 +359,22 @@ TEST_F(LoadImageTest, DecodingObeysAStopFlag)
     for (int i = 0; i < 64 * 48; ++i)
         source.pixels[i] = 0xFF000000u | static_cast<Pixel>(i * 2654435761u >> 8);
     const auto path = dir.path / "stoppable.png";
-    std::string error;
-    ASSERT_TRUE(savePng(source, path.c_str(), error)) << error;
+    ASSERT_TRUE(savePng(source, path.c_str())) << lastError();
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(readMediaFile(path.c_str(), bytes, error)) << error;
+    ASSERT_TRUE(readMediaFile(path.c_str(), bytes)) << lastError();
     ImageHeader header;
-    ASSERT_EQ(readImageHeader(bytes.data(), bytes.size(), header), "");
+    ASSERT_TRUE(readImageHeader(bytes.data(), bytes.size(), header)) << lastError();
 
     // Not raised, the flag changes nothing; raised, the decoder sees no bytes and
     // no picture comes back, whatever it made of them.
     volatile std::sig_atomic_t stop = 0;
     std::unique_ptr<Image> image = decodeImage(bytes, header, &stop);
-    ASSERT_NE(image, nullptr) << SDL_GetError();
+    ASSERT_NE(image, nullptr) << lastError();
     ASSERT_EQ(image->width * image->height, 64 * 48);
     EXPECT_TRUE(std::equal(image->pixels, image->pixels + 64 * 48, source.pixels));
     stop = SIGTERM;
     EXPECT_EQ(decodeImage(bytes, header, &stop), nullptr);
-    EXPECT_EQ(std::string(SDL_GetError()), "stopped while decoding");
+    EXPECT_STREQ(lastError(), "stopped while decoding");
 }
 
 } // namespace

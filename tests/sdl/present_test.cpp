@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Zlib
 // The SDL layer's half of the screen: the video mode, presenting and flipping.
+#include <orvane/error.h>
 #include <orvane/video/present.h>
 
 #include "tests/support/fixtures.h"
@@ -24,7 +25,7 @@ struct PresentTest : testing::Test {
 TEST_F(PresentTest, CreateScreenSetsWindowedModeWithCaption)
 {
     Screen* screen = createScreen(64, 48, 2, 32, false);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     ASSERT_NE(gVideoSurface, nullptr);
     EXPECT_EQ(gVideoSurface->w, 64);
     EXPECT_EQ(gVideoSurface->h, 48);
@@ -39,7 +40,7 @@ TEST_F(PresentTest, CreateScreenSetsWindowedModeWithCaption)
 TEST_F(PresentTest, CreateScreenInFullScreenHidesTheCursor)
 {
     Screen* screen = createScreen(64, 48, 2, 32, true);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     EXPECT_NE(gVideoSurface->flags & SDL_FULLSCREEN, 0u);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     delete screen;
@@ -48,7 +49,7 @@ TEST_F(PresentTest, CreateScreenInFullScreenHidesTheCursor)
 TEST_F(PresentTest, FlipPresentsTheCurrentPageThenAdvances)
 {
     Screen* screen = createScreen(64, 48, 2, 32, false);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < 64 * 48; ++i)
             screen->page()[i] = static_cast<Pixel>(i * 7 + p);
@@ -151,11 +152,11 @@ TEST(ScreenLifetime, APageIsNeverPresentedOnASurfaceSdlHasFreed)
     SDL_Surface* previous = gVideoSurface;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     Screen* screen = createScreen(64, 48, 2, 32, false);
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     EXPECT_TRUE(present(*screen));
     SDL_Quit();
     EXPECT_FALSE(present(*screen));
-    EXPECT_NE(std::string(SDL_GetError()).find("video surface is gone"), std::string::npos) << SDL_GetError();
+    EXPECT_NE(std::string(lastError()).find("video surface is gone"), std::string::npos) << lastError();
     EXPECT_EQ(gVideoSurface, nullptr);
     screen->flip(); // drops the frame, still turns the page
     EXPECT_EQ(screen->currentPage, 1);
@@ -163,7 +164,7 @@ TEST(ScreenLifetime, APageIsNeverPresentedOnASurfaceSdlHasFreed)
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     EXPECT_FALSE(present(*screen)) << "a new SDL session does not bring the old surface back";
     Screen* again = createScreen(64, 48, 2, 32, false);
-    ASSERT_NE(again, nullptr) << SDL_GetError();
+    ASSERT_NE(again, nullptr) << lastError();
     EXPECT_TRUE(present(*screen));
     delete again;
     delete screen;
@@ -174,7 +175,7 @@ TEST(ScreenLifetime, APageIsNeverPresentedOnASurfaceSdlHasFreed)
 TEST_F(PresentTest, CreateScreenTakesTheProgramsCaptionAndRefusesOtherDepths)
 {
     Screen* screen = createScreen(64, 48, 2, 32, false, "My Game");
-    ASSERT_NE(screen, nullptr) << SDL_GetError();
+    ASSERT_NE(screen, nullptr) << lastError();
     char* title = nullptr;
     SDL_WM_GetCaption(&title, nullptr);
     EXPECT_STREQ(title, "My Game");
@@ -182,7 +183,7 @@ TEST_F(PresentTest, CreateScreenTakesTheProgramsCaptionAndRefusesOtherDepths)
     for (const int bits : {0, 8, 16, 24, 64, -32}) {
         SDL_Surface* before = gVideoSurface;
         EXPECT_EQ(createScreen(64, 48, 2, bits, false), nullptr) << bits << " bits";
-        EXPECT_NE(std::string(SDL_GetError()).find("32-bit"), std::string::npos) << SDL_GetError();
+        EXPECT_NE(std::string(lastError()).find("32-bit"), std::string::npos) << lastError();
         EXPECT_EQ(gVideoSurface, before) << "nothing changed for " << bits << " bits";
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include "tests/support/fixtures.h"
 
+#include <orvane/error.h>
 #include <orvane/images/png_file.h>
 
 #include <gtest/gtest.h>
@@ -35,15 +36,13 @@ void writeImageSet(const std::filesystem::path& root, int textureWidth, int text
     for (int i = 0; i < 4; ++i) {
         auto texture = solidImage(textureWidth, textureHeight, textureColour(i));
         const auto path = images / ("alumin" + std::to_string(i + 1) + ".jpg");
-        std::string error;
-        ASSERT_TRUE(savePng(*texture, path.c_str(), error)) << error;
+        ASSERT_TRUE(savePng(*texture, path.c_str())) << lastError();
     }
     auto sprite = solidImage(spriteWidth, spriteHeight, 0);
     for (int y = 1; y + 1 < spriteHeight; ++y)
         for (int x = 1; x + 1 < spriteWidth; ++x)
             sprite->pixels[y * spriteWidth + x] = kSpriteColour;
-    std::string error;
-    ASSERT_TRUE(savePng(*sprite, (images / "tumblewisp2.png").c_str(), error)) << error;
+    ASSERT_TRUE(savePng(*sprite, (images / "tumblewisp2.png").c_str())) << lastError();
 }
 
 SdlVideo::SdlVideo()

@@ -104,7 +104,9 @@ void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
-    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+    if (!bytes.empty()) { // fwrite may not be handed the null data of an empty vector
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size()) << path;
+    }
     std::fclose(file);
 }
 

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: Zlib
-// The whole public framework in one include. Every name lives in namespace orvane.
+/// @file
+/// @brief The whole public framework in one include. Every name lives in
+/// namespace orvane.
 #pragma once
 
 #include <orvane/app/frame_timing.h>
 #include <orvane/app/input.h>
+#include <orvane/app/music.h>
 #include <orvane/app/run_loop.h>
 #include <orvane/app/soundtrack.h>
+#include <orvane/error.h>
 #include <orvane/export.h>
 #include <orvane/fx/rotozoom.h>
 #include <orvane/fx/scene.h>

@@ -14,7 +14,7 @@ int main()
     }
     orvane::Screen* screen = orvane::createScreen(160, 120, 2, 32, false);
     if (!screen) {
-        std::fprintf(stderr, "parent_game: cannot set the video mode: %s\n", SDL_GetError());
+        std::fprintf(stderr, "parent_game: cannot set the video mode: %s\n", orvane::lastError());
         return 1;
     }
     orvane::Image texture(1024, 512);

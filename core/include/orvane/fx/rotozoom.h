@@ -28,8 +28,9 @@ struct RotozoomSteps {
 
 /// Works out the steps: a = angle / 53.6 radians, C = cos(a) / zoom * 65536 and
 /// S = sin(a) / zoom * 65536 in double precision, truncated toward zero; origins
-/// times 65536 modulo 2^32. False when C or S is not a finite value that fits a
-/// signed 32-bit integer (a zoom of 0, tiny, infinite or NaN, and the like).
+/// times 65536 modulo 2^32. False, the reason in lastError(), when C or S is not
+/// a finite value that fits a signed 32-bit integer (a zoom of 0, tiny, infinite
+/// or NaN, and the like).
 ORVANE_API bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t originY,
                               RotozoomSteps* steps);
 
@@ -51,7 +52,8 @@ ORVANE_API bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std
 /// ones included), merely defined for the rest.
 /// Returns false, and leaves the page untouched, when the texture is not 1024
 /// pixels wide and at least 512 high (or has no pixels), or when the steps cannot
-/// be formed (see rotozoomSteps); true otherwise, a page of no pixels included.
+/// be formed (see rotozoomSteps), the reason then in lastError(); true otherwise, a
+/// page of no pixels included.
 /// Runs the widest fast path that activeCpuLevel() allows, on bands of rows shared
 /// among drawingThreads() (`<orvane/video/drawing_threads.h>`); every path and every
 /// thread count writes the same page, bit for bit. It is drawRotozoomView of the
@@ -98,7 +100,7 @@ struct RotozoomView {
 /// so that page pixel (k, r) samples texture point textureX + ((k - pivotX) * C -
 /// (r - pivotY) * S) / 65536, textureY + ((k - pivotX) * S + (r - pivotY) * C) /
 /// 65536, give or take the rounding of u0 and v0 to 1/65536 texel. False, steps
-/// unchanged, when a field is NaN, when a field other than zoom is infinite, or
+/// unchanged and the reason in lastError(), when a field is NaN, when a field other than zoom is infinite, or
 /// when C or S does not fit 32 bits (a zoom of 0, or of magnitude below about
 /// 1 / 32768). An infinite zoom gives steps of 0: one texture point everywhere.
 ORVANE_API bool rotozoomViewSteps(const RotozoomView& view, RotozoomSteps* steps);
@@ -115,7 +117,8 @@ ORVANE_API bool rotozoomViewSteps(const RotozoomView& view, RotozoomSteps* steps
 /// drawRotozoom. Where a pixel lands depends on (k, r) alone, not on rect: two
 /// rectangles side by side draw what their union would.
 /// Returns false and draws nothing when !isRotozoomTexture(texture), when rect's
-/// width or height is negative, or when rotozoomViewSteps refuses the view; true
+/// width or height is negative, or when rotozoomViewSteps refuses the view (the
+/// reason in lastError()); true
 /// otherwise, also when rect is empty or lies wholly off the page (any x and y,
 /// INT_MIN and INT_MAX included: nothing is drawn then). The same fast paths as
 /// drawRotozoom, bit for bit the same page.

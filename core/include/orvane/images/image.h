@@ -55,7 +55,8 @@ ORVANE_API bool fillGradient(Image* image);
 /// gradient; both return true. When width or height is 0 or less it prints
 /// "Error : Invalid Image dimensions. Possibly uninitialized Image object."
 /// on standard output and returns false, whatever the pattern. Any other pattern
-/// returns false, prints nothing and changes nothing.
+/// returns false, prints nothing and changes nothing. Either refusal leaves its
+/// reason in lastError().
 ORVANE_API bool fillImage(Image* image, int pattern);
 
 } // namespace orvane

@@ -81,7 +81,8 @@ enum class ScaledAlpha {
 /// word for word.
 /// Returns false and draws nothing when the image's width or height is 0 or
 /// negative, when it has no pixels, or when filter or alpha is none of its named
-/// values; true otherwise, also when no part of the picture lands on the page.
+/// values (the reason in lastError()); true otherwise, also when no part of the
+/// picture lands on the page.
 /// Runs the widest fast path that activeCpuLevel() allows, for both alpha rules;
 /// every path writes the same page, bit for bit.
 ORVANE_API bool blitScaledAt(const Image& image, ScaleFilter filter, int x, int y, ScaledAlpha alpha, Screen& screen);

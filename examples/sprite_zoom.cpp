@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     // Checked before the window opens: a refused file ends the program at once.
     const std::unique_ptr<Image> sprite = loadImage(imagePath, kWidth / 2, kHeight / 2);
     if (!sprite) {
-        std::fprintf(stderr, "sprite_zoom: cannot load %s: %s\n", imagePath, lastError());
+        std::fprintf(stderr, "sprite_zoom: cannot load %s\n", lastError());
         SDL_Quit();
         return 1;
     }

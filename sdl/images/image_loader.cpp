@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/image_loader.h>
 
+#include <orvane/error.h>
 #include <orvane/images/media_file.h>
 
 #include "core/error_report.h"
@@ -408,7 +409,10 @@ std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes, const
     return image;
 }
 
-std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
+namespace {
+
+// loadImage's steps; null with the reason, not yet naming the file, set.
+std::unique_ptr<Image> loadChecked(const char* path, int maxWidth, int maxHeight)
 {
     std::vector<std::uint8_t> bytes;
     ImageHeader header;
@@ -420,6 +424,16 @@ std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
         return nullptr;
     }
     return decodeImage(bytes, header);
+}
+
+} // namespace
+
+std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
+{
+    std::unique_ptr<Image> image = loadChecked(path, maxWidth, maxHeight);
+    if (!image && path)
+        detail::setLastError(std::string(path) + ": " + lastError());
+    return image;
 }
 
 } // namespace orvane

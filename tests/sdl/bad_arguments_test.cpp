@@ -48,7 +48,7 @@ TEST_F(SdlBadArgumentsTest, CallsRefuseWithTheReasonInLastError)
     const std::vector<BadCall> calls = {
         {"loadImage of a null path", [] { return loadImage(nullptr) != nullptr; }, Outcome::kRefused, "null path"},
         {"loadImage of a missing file", [&] { return loadImage(missing.c_str()) != nullptr; }, Outcome::kRefused,
-         "No such file or directory"},
+         missing + ": No such file or directory"},
         {"loadImage of a folder", [&] { return loadImage(folder.c_str()) != nullptr; }, Outcome::kRefused,
          "not a regular file but a directory"},
         {"loadImage of a FIFO", [&] { return loadImage(fifo.c_str()) != nullptr; }, Outcome::kRefused,

@@ -65,9 +65,9 @@ ORVANE_API std::unique_ptr<Image> decodeImage(const std::vector<std::uint8_t>& b
 /// Loads an image file: readMediaFile, readImageHeader, a declared size of at most
 /// maxWidth x maxHeight, then decodeImage.
 ///
-/// Returns null, with lastError() set to the reason ("not a regular file but a
-/// FIFO", "image of 5x3 pixels, more than the 4x3 taken here"), when any step
-/// refuses; a null path is refused as readMediaFile refuses it. Prints nothing.
+/// Returns null, with lastError() set to the file's name and the reason
+/// ("in/pipe: not a regular file but a FIFO", "big.png: image of 5x3 pixels, more
+/// than the 4x3 taken here"), when any step refuses; a null path is refused as readMediaFile refuses it. Prints nothing.
 ORVANE_API std::unique_ptr<Image> loadImage(const char* path, int maxWidth = kLargestImageSide,
                                             int maxHeight = kLargestImageSide);
 

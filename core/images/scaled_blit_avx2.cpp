@@ -2,25 +2,18 @@
 // The upscaler's row paths with AVX2: eight source pixels at a time, the same
 // compare-and-select as the SSE2 path on wider lanes.
 #include "core/images/scaled_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
-
-using V = __m256i;
 using M = __m256i; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 8;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
-ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
 ORVANE_PRIMITIVE M eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 ORVANE_PRIMITIVE M both(M a, M b) { return _mm256_and_si256(a, b); }
 ORVANE_PRIMITIVE M either(M a, M b) { return _mm256_or_si256(a, b); }
@@ -76,4 +69,4 @@ const ScaleRowPaths kScaleRowPathsAvx2 = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

@@ -5,22 +5,17 @@
 // ARM processor has NEON, so no target attribute is needed.
 #include "core/images/scaled_blit_paths.h"
 
-#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_NEON
+#include "core/video/lane_prologue.h"
 
-#include <arm_neon.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-#define ORVANE_LANES_TARGET
-
-using V = uint32x4_t;
 using M = uint32x4_t; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 4;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
 ORVANE_PRIMITIVE M eq(V a, V b) { return vceqq_u32(a, b); }
 ORVANE_PRIMITIVE M both(M a, M b) { return vandq_u32(a, b); }
 ORVANE_PRIMITIVE M either(M a, M b) { return vorrq_u32(a, b); }
@@ -54,4 +49,4 @@ const ScaleRowPaths kScaleRowPathsNeon = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_NEON_PATHS
+#endif // ORVANE_LANES

@@ -3,26 +3,18 @@
 // blended back from the page (a blend and a plain store run faster than a masked
 // store here); the loop itself is sprite_blit_lanes.inc.
 #include "core/images/sprite_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
-
-#include <cstddef>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
-
-using V = __m256i;
 using M = __m256i; // all ones in the lanes that are set
-constexpr int kLanes = 8;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
 // The alpha byte moved down compares above 0 (it cannot read as negative).
 ORVANE_PRIMITIVE M opaqueLanes(V p) { return _mm256_cmpgt_epi32(_mm256_srli_epi32(p, 24), _mm256_setzero_si256()); }
 ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return _mm256_movemask_ps(_mm256_castsi256_ps(opaque)) == 0; }
@@ -52,4 +44,4 @@ void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, in
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

@@ -5,30 +5,22 @@
 // run-time check.
 #include "core/images/sprite_blit_paths.h"
 
-#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_NEON
+#include "core/video/lane_prologue.h"
 
-#include <arm_neon.h>
-
-#include <cstddef>
-#include <cstdint>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = uint32x4_t;
 // All ones in the lanes that are set, and the same narrowed to 16 bits a lane as
 // one 64-bit word: 0 when no lane is set, all ones when every lane is.
 struct M {
     uint32x4_t set;
     std::uint64_t lanes;
 };
-constexpr int kLanes = 4;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
 ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     const uint32x4_t opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
@@ -55,4 +47,4 @@ void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, in
 
 } // namespace orvane
 
-#endif // ORVANE_NEON_PATHS
+#endif // ORVANE_LANES

@@ -6,29 +6,21 @@
 // target attribute or a run-time check.
 #include "core/images/sprite_blit_paths.h"
 
-#if ORVANE_SIMD128_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SIMD128
+#include "core/video/lane_prologue.h"
 
-#include <wasm_simd128.h>
-
-#include <cstddef>
-#include <cstdint>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = v128_t;
 // All ones in the lanes that are set, and whether any and all of them are.
 struct M {
     v128_t set;
     bool any, all;
 };
-constexpr int kLanes = 4;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return wasm_v128_load(p); }
 ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     const v128_t transparent = wasm_i32x4_eq(wasm_v128_and(p, wasm_u32x4_splat(0xFF000000u)), wasm_i32x4_splat(0));
@@ -52,4 +44,4 @@ void blitSpriteRowsSimd128(const Pixel* source, int sourceStride, Pixel* target,
 
 } // namespace orvane
 
-#endif // ORVANE_SIMD128_PATHS
+#endif // ORVANE_LANES

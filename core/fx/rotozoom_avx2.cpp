@@ -109,17 +109,7 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: reading ahead made this path about 5 per cent slower here
 // (docs/benchmarks.md).
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                         const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomAvx2, drawRotozoomAvx2ReadAhead)
 
 } // namespace orvane
 

@@ -108,17 +108,7 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                             const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                      const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomAvx512, drawRotozoomAvx512ReadAhead)
 
 } // namespace orvane
 

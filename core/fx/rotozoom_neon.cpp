@@ -140,15 +140,7 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 // Reading ahead: every texel read waits for its address to cross from the vector
 // to the integer registers, a chain of latency longer than the small cores that
 // run this code can hide behind one group's arithmetic.
-void drawRotozoomNeon(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
-
-void drawRotozoomNeonInOrder(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomNeonInOrder, drawRotozoomNeon)
 
 } // namespace orvane
 

@@ -121,16 +121,7 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: the engines that run this code read texels fast enough next to a
 // group's arithmetic (see bench/web, which times both forms).
-void drawRotozoomSimd128(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-void drawRotozoomSimd128ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomSimd128, drawRotozoomSimd128ReadAhead)
 
 } // namespace orvane
 

@@ -127,17 +127,7 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_SSE2 void drawRotozoomSse2(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                         const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_SSE2 void drawRotozoomSse2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomSse2, drawRotozoomSse2ReadAhead)
 
 } // namespace orvane
 

@@ -37,10 +37,7 @@ ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
 
 } // namespace
 
-void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsAvx2)
 
 } // namespace orvane
 

@@ -35,10 +35,7 @@ ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
 
 } // namespace
 
-void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsAvx512)
 
 } // namespace orvane
 

@@ -132,7 +132,6 @@ TEST_P(ThreadedDrawing, RotozoomerDrawsTheScalarPage)
     for (int i = 0; i < 120; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
         const CasePage page = casePage(i, 40, 300, 100, random);
-        const int width = page.width, height = page.height;
         const float angle = i % 3 == 0 ? std::uniform_real_distribution<float>(-4000, 4000)(random)
                                        : static_cast<float>(53.6 * std::numbers::pi / 2) +
                                              std::uniform_real_distribution<float>(-2, 2)(random);
@@ -144,9 +143,9 @@ TEST_P(ThreadedDrawing, RotozoomerDrawsTheScalarPage)
         RotozoomSteps steps;
         ASSERT_TRUE(rotozoomSteps(angle, zoom, originX, originY, &steps)) << "case " << i;
         compare(
-            width, height, page.minBandPixels(),
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": angle " + std::to_string(angle) + ", zoom " + std::to_string(zoom) +
-                ", page " + std::to_string(width) + "x" + std::to_string(height),
+                ", page " + std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) { drawRotozoomScalar(source.pixels, steps, screen); },
             [&](Screen& screen) { drawRotozoom(source, angle, zoom, originX, originY, screen); });
     }
@@ -170,22 +169,21 @@ TEST_P(ThreadedDrawing, SpriteSwarmDrawsWhatBlitSpriteDrawsInOrder)
     for (int i = 0; i < 150; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
         const CasePage page = casePage(i, 50, 200, 120, random);
-        const int width = page.width, height = page.height;
         const int spriteWidth = page.demo ? 148 : pick(random, 1, 70);
         const int spriteHeight = page.demo ? 149 : pick(random, 1, 70);
         const auto sprite = randomSprite(spriteWidth, spriteHeight, random);
         std::vector<SpritePosition> positions(static_cast<std::size_t>(page.demo ? 53 : pick(random, 0, 60)));
         for (SpritePosition& p : positions) {
-            p.x = pick(random, -sprite->width - 5, width + 5);
-            p.y = pick(random, -sprite->height - 5, height + 5);
+            p.x = pick(random, -sprite->width - 5, page.width + 5);
+            p.y = pick(random, -sprite->height - 5, page.height + 5);
         }
         if (i == 1)
             positions.push_back({INT32_MIN, INT32_MAX}); // far off, no overflow
         compare(
-            width, height, page.minBandPixels(),
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": " + std::to_string(positions.size()) + " copies of " +
-                std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + " on " + std::to_string(width) +
-                "x" + std::to_string(height),
+                std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + " on " +
+                std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) {
                 for (const SpritePosition& p : positions)
                     blitSprite(*sprite, p.x, p.y, screen);
@@ -204,7 +202,6 @@ TEST_P(ThreadedDrawing, UpscalerDrawsTheScalarPage)
     for (int i = 0; i < 160; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
         const CasePage page = casePage(i, 40, 160, 120, random);
-        const int width = page.width, height = page.height;
         // Few colours, so that the filters' equalities hold often.
         const int pictureWidth = page.demo ? 400 : pick(random, 1, 90);
         const int pictureHeight = page.demo ? 300 : pick(random, 1, 70);
@@ -214,10 +211,10 @@ TEST_P(ThreadedDrawing, UpscalerDrawsTheScalarPage)
             image->pixels[w] = palette[pick(random, 0, 3)];
         gScaleMode = i % 4;
         compare(
-            width, height, page.minBandPixels(),
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": mode " + std::to_string(gScaleMode) + ", picture " +
-                std::to_string(image->width) + "x" + std::to_string(image->height) + " on " + std::to_string(width) +
-                "x" + std::to_string(height),
+                std::to_string(image->width) + "x" + std::to_string(image->height) + " on " +
+                std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) { blitScaled(*image, screen); }, [&](Screen& screen) { blitScaled(*image, screen); });
     }
     gScaleMode = previousMode;
@@ -270,9 +267,9 @@ TEST_P(ThreadedDrawing, UpscalerAtAPositionDrawsTheScalarPage)
         const ScaledAlpha alpha = i % 2 ? ScaledAlpha::skipTransparent : ScaledAlpha::copy;
         compare(
             width, height, 1,
-            "case " + std::to_string(i) + ": " + scaleFilterName(filter) + ", picture " +
-                std::to_string(image->width) + "x" + std::to_string(image->height) + " at (" + std::to_string(x) +
-                ", " + std::to_string(y) + ") on " + std::to_string(width) + "x" + std::to_string(height),
+            "case " + std::to_string(i) + ": " + scaleFilterName(filter) + ", picture " + std::to_string(image->width) +
+                "x" + std::to_string(image->height) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") on " +
+                std::to_string(width) + "x" + std::to_string(height),
             [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); },
             [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); });
     }

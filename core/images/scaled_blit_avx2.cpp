@@ -12,15 +12,6 @@ namespace orvane {
 
 namespace {
 
-using M = __m256i; // all ones in the lanes that are set
-
-ORVANE_PRIMITIVE M eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return _mm256_and_si256(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return _mm256_or_si256(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm256_andnot_si256(b, a); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
-
 // The lanes whose alpha byte is not 0 (moved down, it compares above 0); a vector
 // with none is not stored, one with some is merged with the page words under it.
 ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)

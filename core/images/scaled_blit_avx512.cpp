@@ -13,15 +13,6 @@ namespace orvane {
 
 namespace {
 
-using M = __mmask16; // one bit per lane
-
-ORVANE_PRIMITIVE M eq(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return _kand_mask16(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return _kor_mask16(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return _kandn_mask16(b, a); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm512_mask_blend_epi32(mask, b, a); }
-
 // The lanes whose alpha byte is not 0, by a masked store.
 ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
 {

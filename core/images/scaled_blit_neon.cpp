@@ -14,15 +14,6 @@ namespace orvane {
 
 namespace {
 
-using M = uint32x4_t; // all ones in the lanes that are set
-
-ORVANE_PRIMITIVE M eq(V a, V b) { return vceqq_u32(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return vandq_u32(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return vorrq_u32(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
-
 // The lanes whose alpha byte is not 0; a vector with none is not stored, one with
 // some is merged with the page words under it. (The lane masks narrowed to 16 bits
 // each make one 64-bit word: 0 for none, all ones for all.)

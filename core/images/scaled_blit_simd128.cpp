@@ -15,15 +15,6 @@ namespace orvane {
 
 namespace {
 
-using M = v128_t; // all ones in the lanes that are set
-
-ORVANE_PRIMITIVE M eq(V a, V b) { return wasm_i32x4_eq(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return wasm_v128_and(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return wasm_v128_or(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return wasm_v128_andnot(a, b); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return wasm_v128_bitselect(a, b, mask); }
-
 // The lanes whose alpha byte is not 0; a vector with none is not stored, one with
 // some is merged with the page words under it.
 ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)

@@ -14,8 +14,6 @@ namespace orvane {
 
 namespace {
 
-using M = __mmask16; // one bit per lane
-
 ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     return _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));

@@ -16,18 +16,18 @@ namespace {
 
 // All ones in the lanes that are set, and the same narrowed to 16 bits a lane as
 // one 64-bit word: 0 when no lane is set, all ones when every lane is.
-struct M {
+struct Opaque {
     uint32x4_t set;
     std::uint64_t lanes;
 };
 
-ORVANE_PRIMITIVE M opaqueLanes(V p)
+ORVANE_PRIMITIVE Opaque opaqueLanes(V p)
 {
     const uint32x4_t opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
     return {opaque, vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(opaque)), 0)};
 }
-ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return opaque.lanes == 0; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
+ORVANE_PRIMITIVE bool noneOpaque(Opaque opaque) { return opaque.lanes == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, Opaque opaque)
 {
     V out = p;
     if (opaque.lanes != ~std::uint64_t{0})

@@ -16,18 +16,18 @@ namespace orvane {
 namespace {
 
 // All ones in the lanes that are set, and whether any and all of them are.
-struct M {
+struct Opaque {
     v128_t set;
     bool any, all;
 };
 
-ORVANE_PRIMITIVE M opaqueLanes(V p)
+ORVANE_PRIMITIVE Opaque opaqueLanes(V p)
 {
     const v128_t transparent = wasm_i32x4_eq(wasm_v128_and(p, wasm_u32x4_splat(0xFF000000u)), wasm_i32x4_splat(0));
     return {wasm_v128_not(transparent), !wasm_i32x4_all_true(transparent), !wasm_v128_any_true(transparent)};
 }
-ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return !opaque.any; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
+ORVANE_PRIMITIVE bool noneOpaque(Opaque opaque) { return !opaque.any; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, Opaque opaque)
 {
     wasm_v128_store(t, opaque.all ? p : wasm_v128_bitselect(p, load(t), opaque.set));
 }

@@ -108,8 +108,8 @@ namespace {
 
 // The per-pixel loop, inlined into drawRotozoomRectScalar twice: with the demo's
 // texture size as constants (its masks and shift built in, some 7 per cent faster
-// there) and with any other size. Its arguments are copies, and each row runs to
-// an end pointer: the stores to the page could otherwise alias them and make the
+// there) and with any other size. Its arguments are copies, and each row counts
+// its pixels down: the stores to the page could otherwise alias them and make the
 // compiler read them again for every pixel.
 [[gnu::always_inline]] inline void walkRectScalar(const RotozoomTexture texture, const RotozoomSteps steps,
                                                   const RotozoomTarget target)
@@ -127,8 +127,7 @@ namespace {
         std::uint32_t u = steps.u0 - rows * S + columns * C;
         std::uint32_t v = steps.v0 + rows * C + columns * S;
         Pixel* out = target.page + static_cast<std::ptrdiff_t>(r) * target.pageWidth + target.left;
-        Pixel* const end = out + (target.right - target.left);
-        while (out != end) {
+        for (int n = target.right - target.left; n > 0; --n) {
             u += C;
             v += S;
             const std::uint32_t fx = u & 65535;

@@ -107,8 +107,8 @@ bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t o
 namespace {
 
 // The per-pixel loop, inlined into drawRotozoomRectScalar twice: with the demo's
-// texture size as constants (its masks and shift built in, some 7 per cent faster
-// there) and with any other size. Its arguments are copies, and each row counts
+// texture size as constants (its masks and shift built in; per-call ones cost the
+// demo's call some 5 per cent, docs/benchmarks.md) and with any other size. Its arguments are copies, and each row counts
 // its pixels down: the stores to the page could otherwise alias them and make the
 // compiler read them again for every pixel.
 [[gnu::always_inline]] inline void walkRectScalar(const RotozoomTexture texture, const RotozoomSteps steps,

@@ -37,47 +37,41 @@ SDL_Surface* videoSurface(benchmark::State& state)
     return surface && surface->pitch == kPageWidth * 4 ? surface : nullptr;
 }
 
-void BM_Present(benchmark::State& state)
+// The demo's page in one colour and the video surface, then copy(surface, page)
+// once per iteration, a page of bytes each.
+template <typename Copy> void runOnSurface(benchmark::State& state, Copy copy)
 {
     SDL_Surface* surface = videoSurface(state);
     if (!surface)
         return;
     Screen screen(kPageWidth, kPageHeight, 1, 32);
     std::fill(screen.page(), screen.page() + std::size_t{kPageWidth} * kPageHeight, 0xFF336699u);
-    SDL_Surface* previous = gVideoSurface;
-    gVideoSurface = surface;
     for (auto _ : state) {
-        present(screen);
+        copy(surface, screen);
         benchmark::ClobberMemory();
     }
-    gVideoSurface = previous;
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPageBytes));
+}
+
+void BM_Present(benchmark::State& state)
+{
+    SDL_Surface* previous = gVideoSurface;
+    runOnSurface(state, [](SDL_Surface* surface, Screen& screen) {
+        gVideoSurface = surface;
+        present(screen);
+    });
+    gVideoSurface = previous;
 }
 
 void BM_PageMemcpy(benchmark::State& state)
 {
-    SDL_Surface* surface = videoSurface(state);
-    if (!surface)
-        return;
-    Screen screen(kPageWidth, kPageHeight, 1, 32);
-    std::fill(screen.page(), screen.page() + std::size_t{kPageWidth} * kPageHeight, 0xFF336699u);
-    for (auto _ : state) {
-        std::memcpy(surface->pixels, screen.page(), kPageBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPageBytes));
+    runOnSurface(state,
+                 [](SDL_Surface* surface, Screen& screen) { std::memcpy(surface->pixels, screen.page(), kPageBytes); });
 }
 
 void BM_PageMemset(benchmark::State& state)
 {
-    SDL_Surface* surface = videoSurface(state);
-    if (!surface)
-        return;
-    for (auto _ : state) {
-        std::memset(surface->pixels, 0x5A, kPageBytes);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPageBytes));
+    runOnSurface(state, [](SDL_Surface* surface, Screen&) { std::memset(surface->pixels, 0x5A, kPageBytes); });
 }
 
 } // namespace

@@ -96,19 +96,22 @@ void runVariant(benchmark::State& state, const Variant<RotozoomRoutine>& variant
     state.SetItemsProcessed(state.iterations() * kPagePixels);
 }
 
-// The public entry point, whose path is chosen by the processor.
-void BM_RotozoomChangingAnglesDispatched(benchmark::State& state)
+// The public entry point, whose path is chosen by the processor, at changing
+// angles on a page of the given size.
+void runDispatched(benchmark::State& state, int width = kPageWidth, int height = kPageHeight)
 {
-    Screen screen(kPageWidth, kPageHeight, 1, 32);
+    Screen screen(width, height, 1, 32);
     std::int64_t frame = 0;
     for (auto _ : state) {
         drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
         benchmark::DoNotOptimize(screen.page());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kPagePixels);
+    state.SetItemsProcessed(state.iterations() * std::int64_t{width} * height);
     state.SetLabel(cpuLevelName(activeCpuLevel()));
 }
+
+void BM_RotozoomChangingAnglesDispatched(benchmark::State& state) { runDispatched(state); }
 
 // Fixed angles: the argument is the rotation in degrees.
 void runFixed(benchmark::State& state, const Variant<RotozoomRoutine>& variant)
@@ -124,64 +127,6 @@ void BM_RotozoomFixedAngleDispatched(benchmark::State& state) { runFixed(state, 
 
 // Every angle of a turn, to find the slowest (not part of the report).
 void BM_RotozoomAngleSweepDispatched(benchmark::State& state) { runFixed(state, dispatched()); }
-
-// pixman: the texture as a repeating a8r8g8b8 source, sampled bilinearly through
-// the same rotation, into an a8r8g8b8 page with PIXMAN_OP_SRC.
-struct PixmanScene {
-    pixman_image_t* source;
-    pixman_image_t* destination;
-    Screen page{kPageWidth, kPageHeight, 1, 32};
-    PixmanScene()
-    {
-        source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kRotozoomTextureWidth, kRotozoomTextureHeight,
-                                          texture().pixels, kRotozoomTextureWidth * 4);
-        pixman_image_set_repeat(source, PIXMAN_REPEAT_NORMAL);
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        destination = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, page.page(), kPageWidth * 4);
-    }
-    ~PixmanScene()
-    {
-        pixman_image_unref(source);
-        pixman_image_unref(destination);
-    }
-    PixmanScene(const PixmanScene&) = delete;
-    PixmanScene& operator=(const PixmanScene&) = delete;
-
-    // Source position = (C, -S; S, C) times the page position, as in drawRotozoom.
-    void draw(float angle)
-    {
-        RotozoomSteps steps;
-        rotozoomSteps(angle, 1.0f, 0, 0, &steps);
-        pixman_transform_t transform;
-        pixman_transform_init_identity(&transform);
-        transform.matrix[0][0] = steps.c;
-        transform.matrix[0][1] = -steps.s;
-        transform.matrix[1][0] = steps.s;
-        transform.matrix[1][1] = steps.c;
-        pixman_image_set_transform(source, &transform);
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kPageWidth,
-                                 kPageHeight);
-    }
-};
-
-template <typename AngleOf> void runPixman(benchmark::State& state, AngleOf angleOf)
-{
-    PixmanScene scene;
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        scene.draw(angleOf(frame++));
-        benchmark::DoNotOptimize(scene.page.page());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPagePixels);
-}
-
-void BM_RotozoomChangingAnglesPixman(benchmark::State& state) { runPixman(state, changingAngle); }
-void BM_RotozoomFixedAnglePixman(benchmark::State& state)
-{
-    const float angle = angleInput(static_cast<double>(state.range(0)));
-    runPixman(state, [angle](std::int64_t) { return angle; });
-}
 
 // The general call's work: a texture of one size, opaque random words, and the
 // part of the 1024 x 768 page drawn.
@@ -209,6 +154,65 @@ const Image& textureOfSize(int width, int height)
 
 std::int64_t pixelsOf(PageRect rect) { return std::int64_t{rect.width} * rect.height; }
 
+// pixman: a texture as a repeating a8r8g8b8 source, sampled bilinearly through
+// the same rotation, into a rectangle of an a8r8g8b8 page with PIXMAN_OP_SRC.
+struct PixmanScene {
+    pixman_image_t* source;
+    pixman_image_t* destination;
+    Screen page{kPageWidth, kPageHeight, 1, 32};
+    explicit PixmanScene(const Image& texels)
+    {
+        source =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, texels.width, texels.height, texels.pixels, texels.width * 4);
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_NORMAL);
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        destination = pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, page.page(), kPageWidth * 4);
+    }
+    ~PixmanScene()
+    {
+        pixman_image_unref(source);
+        pixman_image_unref(destination);
+    }
+    PixmanScene(const PixmanScene&) = delete;
+    PixmanScene& operator=(const PixmanScene&) = delete;
+
+    // Source position = (C, -S; S, C) times the page position, as in drawRotozoom.
+    void draw(float angle, PageRect rect)
+    {
+        RotozoomSteps steps;
+        rotozoomSteps(angle, 1.0f, 0, 0, &steps);
+        pixman_transform_t transform;
+        pixman_transform_init_identity(&transform);
+        transform.matrix[0][0] = steps.c;
+        transform.matrix[0][1] = -steps.s;
+        transform.matrix[1][0] = steps.s;
+        transform.matrix[1][1] = steps.c;
+        pixman_image_set_transform(source, &transform);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, rect.x, rect.y, rect.width,
+                                 rect.height);
+    }
+};
+
+template <typename AngleOf>
+void runPixman(benchmark::State& state, AngleOf angleOf, const Image& texels = texture(), PageRect rect = kWholePage)
+{
+    PixmanScene scene(texels);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        scene.draw(angleOf(frame++), rect);
+        benchmark::DoNotOptimize(scene.page.page());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * pixelsOf(rect));
+}
+
+void BM_RotozoomChangingAnglesPixman(benchmark::State& state) { runPixman(state, changingAngle); }
+void BM_RotozoomFixedAnglePixman(benchmark::State& state)
+{
+    const float angle = angleInput(static_cast<double>(state.range(0)));
+    runPixman(state, [angle](std::int64_t) { return angle; });
+}
+
 // drawRotozoomView at the demo's changing angles and zoom 1, its pivot one pixel
 // above and left of the rectangle showing texel (0, 0): the demo's view, so that
 // the rectangle reads the texels the demo's call reads for a page of its size.
@@ -229,50 +233,13 @@ void BM_RotozoomView(benchmark::State& state, GeneralWork work)
 }
 
 // The demo's call on a page of the rectangle's size: the same work.
-void BM_RotozoomDemoCall(benchmark::State& state, PageRect rect)
-{
-    Screen screen(rect.width, rect.height, 1, 32);
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
-        benchmark::DoNotOptimize(screen.page());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * pixelsOf(rect));
-    state.SetLabel(cpuLevelName(activeCpuLevel()));
-}
+void BM_RotozoomDemoCall(benchmark::State& state, PageRect rect) { runDispatched(state, rect.width, rect.height); }
 
 // pixman on the same work: the texture as a repeating bilinear source, composited
 // into the rectangle of an a8r8g8b8 page.
 void BM_RotozoomViewPixman(benchmark::State& state, GeneralWork work)
 {
-    const Image& image = textureOfSize(work.textureWidth, work.textureHeight);
-    Screen screen(kPageWidth, kPageHeight, 1, 32);
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, image.width, image.height, image.pixels, image.width * 4);
-    pixman_image_set_repeat(source, PIXMAN_REPEAT_NORMAL);
-    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_t* destination =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, screen.page(), kPageWidth * 4);
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        RotozoomSteps steps;
-        rotozoomSteps(changingAngle(frame++), 1.0f, 0, 0, &steps);
-        pixman_transform_t transform;
-        pixman_transform_init_identity(&transform);
-        transform.matrix[0][0] = steps.c;
-        transform.matrix[0][1] = -steps.s;
-        transform.matrix[1][0] = steps.s;
-        transform.matrix[1][1] = steps.c;
-        pixman_image_set_transform(source, &transform);
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, 0, 0, 0, 0, work.rect.x, work.rect.y,
-                                 work.rect.width, work.rect.height);
-        benchmark::DoNotOptimize(screen.page());
-        benchmark::ClobberMemory();
-    }
-    pixman_image_unref(source);
-    pixman_image_unref(destination);
-    state.SetItemsProcessed(state.iterations() * pixelsOf(work.rect));
+    runPixman(state, changingAngle, textureOfSize(work.textureWidth, work.textureHeight), work.rect);
 }
 
 // Fixed angles: unturned, in between, a quarter turn and the slowest.
@@ -330,15 +297,7 @@ void threadCounts(benchmark::internal::Benchmark* b)
 void BM_RotozoomThreads(benchmark::State& state)
 {
     const DrawingThreadsFor threads(state.range(0));
-    Screen screen(kPageWidth, kPageHeight, 1, 32);
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
-        benchmark::DoNotOptimize(screen.page());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPagePixels);
-    state.SetLabel(cpuLevelName(activeCpuLevel()));
+    runDispatched(state);
 }
 
 // pixman (one thread) in real time, beside the threaded rows.
@@ -462,15 +421,8 @@ void BM_RotozoomTinyPage(benchmark::State& state)
     constexpr int kSide = 32;
     const DrawingThreadsFor threads(state.range(0));
     const std::int64_t previous = setMinBandPixelsOverride(state.range(1) ? 1 : 0);
-    Screen screen(kSide, kSide, 1, 32);
-    std::int64_t frame = 0;
-    for (auto _ : state) {
-        drawRotozoom(texture(), changingAngle(frame++), 1.0f, 0, 0, screen);
-        benchmark::DoNotOptimize(screen.page());
-        benchmark::ClobberMemory();
-    }
+    runDispatched(state, kSide, kSide);
     setMinBandPixelsOverride(previous);
-    state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 
 } // namespace
@@ -495,21 +447,30 @@ BENCHMARK(BM_RotozoomAngleSweepDispatched)->DenseRange(0, 359, 5)->Unit(benchmar
 // The general call beside the demo's on the same work, and pixman: the demo's
 // texture over the whole page and over a quarter of it, and textures of 256 x 256
 // and 4096 x 4096 over the whole page.
-BENCHMARK_CAPTURE(BM_RotozoomDemoCall, WholePage, kWholePage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomView, Texture1024x512WholePage, GeneralWork{1024, 512, kWholePage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture1024x512WholePage, GeneralWork{1024, 512, kWholePage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomDemoCall, QuarterPage, kQuarterPage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomView, Texture1024x512QuarterPage, GeneralWork{1024, 512, kQuarterPage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture1024x512QuarterPage, GeneralWork{1024, 512, kQuarterPage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomView, Texture256x256WholePage, GeneralWork{256, 256, kWholePage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture256x256WholePage, GeneralWork{256, 256, kWholePage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomView, Texture4096x4096WholePage, GeneralWork{4096, 4096, kWholePage})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RotozoomViewPixman, Texture4096x4096WholePage, GeneralWork{4096, 4096, kWholePage})
-    ->Unit(benchmark::kMillisecond);
+struct GeneralCase {
+    const char* name;
+    GeneralWork work;
+    const char* demoCall; // the demo's call on the same work, where it can do it
+};
+
+constexpr GeneralCase kGeneralCases[] = {
+    {"Texture1024x512WholePage", {1024, 512, kWholePage}, "WholePage"},
+    {"Texture1024x512QuarterPage", {1024, 512, kQuarterPage}, "QuarterPage"},
+    {"Texture256x256WholePage", {256, 256, kWholePage}, nullptr},
+    {"Texture4096x4096WholePage", {4096, 4096, kWholePage}, nullptr},
+};
+
+const bool generalRegistered = [] {
+    for (const GeneralCase& c : kGeneralCases) {
+        if (c.demoCall)
+            benchmark::RegisterBenchmark((std::string("BM_RotozoomDemoCall/") + c.demoCall).c_str(),
+                                         BM_RotozoomDemoCall, c.work.rect)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_RotozoomView/") + c.name).c_str(), BM_RotozoomView, c.work)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_RotozoomViewPixman/") + c.name).c_str(), BM_RotozoomViewPixman,
+                                     c.work)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();

@@ -626,15 +626,21 @@ double polyBlep(double t, double dt)
     }
     return 0.0;
 }
+// An oscillator's phase in [0, 1) moved on by step (less than 1), wrapping.
+void advance(double& phase, double step)
+{
+    phase += step;
+    if (phase >= 1.0)
+        phase -= 1.0;
+}
 double sawAt(double phase, double dt)
 {
     return 2.0 * phase - 1.0 - polyBlep(phase, dt);
 }
 double pulseAt(double phase, double dt, double width)
 {
-    double p2 = phase + (1.0 - width);
-    if (p2 >= 1.0)
-        p2 -= 1.0;
+    double p2 = phase;
+    advance(p2, 1.0 - width);
     return (phase < width ? 1.0 : -1.0) + polyBlep(phase, dt) - polyBlep(p2, dt);
 }
 
@@ -748,9 +754,7 @@ void padNote(Mixer& m, double when, double length, double note, double gain)
         for (int v = 0; v < 3; ++v) {
             double freq = midiFreq(note + detune[v]);
             double dt = freq / kRate;
-            phase[v] += dt;
-            if (phase[v] >= 1.0)
-                phase[v] -= 1.0;
+            advance(phase[v], dt);
             f[v].run(sawAt(phase[v], dt), cutoff, 0.8);
             double s = f[v].low * env * gain;
             m.dry.add(s0 + i, s, pans[v]);
@@ -768,12 +772,8 @@ void bassNote(Mixer& m, double when, double length, double note, double gain)
     Svf f;
     for (int i = 0; i < total; ++i) {
         double t = static_cast<double>(i) / kRate;
-        phase += dt;
-        if (phase >= 1.0)
-            phase -= 1.0;
-        sub += dt * 0.5;
-        if (sub >= 1.0)
-            sub -= 1.0;
+        advance(phase, dt);
+        advance(sub, dt * 0.5);
         double fenv = std::exp(-t * 14.0);
         f.run(sawAt(phase, dt), 180.0 + 1500.0 * fenv, 1.6);
         double env = adsr(t, length, 0.004, 0.15, 0.7, 0.07);
@@ -790,9 +790,7 @@ void arpNote(Mixer& m, double when, double note, double gain, double pan)
     Svf f;
     for (int i = 0; i < total; ++i) {
         double t = static_cast<double>(i) / kRate;
-        phase += dt;
-        if (phase >= 1.0)
-            phase -= 1.0;
+        advance(phase, dt);
         f.run(pulseAt(phase, dt, 0.3), 1400.0 + 2600.0 * std::exp(-t * 18.0), 0.9);
         double env = std::min(1.0, t / 0.003) * std::exp(-t * 11.0);
         double v = f.low * env * gain;
@@ -814,12 +812,8 @@ void leadNote(Mixer& m, double when, double length, double note, double gain)
         // Vibrato fades in on longer notes.
         double vib = 1.0 + 0.0045 * std::sin(kTau * 5.2 * t) * smoothstep(0.18, 0.5, t);
         double dt = freq * vib / kRate, dt2 = freq * vib * 1.004 / kRate;
-        phase += dt;
-        if (phase >= 1.0)
-            phase -= 1.0;
-        phase2 += dt2;
-        if (phase2 >= 1.0)
-            phase2 -= 1.0;
+        advance(phase, dt);
+        advance(phase2, dt2);
         double tri = 1.0 - 4.0 * std::fabs(phase - 0.5);
         double raw = 0.6 * tri + 0.35 * sawAt(phase2, dt2);
         double env = adsr(t, length, 0.012, 0.18, 0.65, release);

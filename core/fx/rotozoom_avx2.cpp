@@ -3,28 +3,19 @@
 // itself is rotozoom_lanes.inc. Each pixel's two neighbours in a texel row are one
 // 64-bit read, so a group of eight takes four gathers of four pairs.
 #include "core/fx/rotozoom_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 #include <algorithm>
-#include <cstddef>
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
-
-using V = __m256i;
-constexpr int kLanes = 8;
-
 ORVANE_PRIMITIVE V splat(std::uint32_t w) { return _mm256_set1_epi32(static_cast<int>(w)); }
-ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return _mm256_loadu_si256(reinterpret_cast<const V*>(w)); }
-ORVANE_PRIMITIVE void store(Pixel* p, V a) { _mm256_storeu_si256(reinterpret_cast<V*>(p), a); }
 ORVANE_PRIMITIVE V add32(V a, V b) { return _mm256_add_epi32(a, b); }
 ORVANE_PRIMITIVE V sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
 ORVANE_PRIMITIVE V add16(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -118,18 +109,8 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: reading ahead made this path about 5 per cent slower here
 // (docs/benchmarks.md).
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                         const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_AVX2 void drawRotozoomAvx2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomAvx2, drawRotozoomAvx2ReadAhead)
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

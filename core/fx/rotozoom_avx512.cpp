@@ -4,33 +4,24 @@
 // texel row are one 64-bit read, so a group of sixteen takes four gathers of eight
 // pairs.
 #include "core/fx/rotozoom_paths.h"
-#include "core/video/cpu_targets.h"
 
 // GCC 12 takes the deliberately undefined source vector inside the AVX-512 shift
 // intrinsics for an uninitialised variable once they are inlined here.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX512
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 #include <algorithm>
-#include <cstddef>
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
-
-using V = __m512i;
-constexpr int kLanes = 16;
-
 ORVANE_PRIMITIVE V splat(std::uint32_t w) { return _mm512_set1_epi32(static_cast<int>(w)); }
-ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return _mm512_loadu_si512(w); }
-ORVANE_PRIMITIVE void store(Pixel* p, V a) { _mm512_storeu_si512(p, a); }
 ORVANE_PRIMITIVE void storeFirst(Pixel* p, V a, int n) { _mm512_mask_storeu_epi32(p, (1u << n) - 1, a); }
 ORVANE_PRIMITIVE V add32(V a, V b) { return _mm512_add_epi32(a, b); }
 ORVANE_PRIMITIVE V sub32(V a, V b) { return _mm512_sub_epi32(a, b); }
@@ -117,18 +108,8 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                             const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_AVX512 void drawRotozoomAvx512ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                      const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomAvx512, drawRotozoomAvx512ReadAhead)
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

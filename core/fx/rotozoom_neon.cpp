@@ -12,31 +12,22 @@
 // 16-bit high product is a widening multiply's upper halves.
 #include "core/fx/rotozoom_paths.h"
 
-#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_NEON
+#include "core/video/lane_prologue.h"
 
-#include <arm_neon.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = uint32x4_t;
-constexpr int kLanes = 4;
-
 ORVANE_PRIMITIVE int16x8_t halves(V a) { return vreinterpretq_s16_u32(a); }
 ORVANE_PRIMITIVE V words(int16x8_t a) { return vreinterpretq_u32_s16(a); }
 
 ORVANE_PRIMITIVE V splat(std::uint32_t w) { return vdupq_n_u32(w); }
-ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return vld1q_u32(w); }
-ORVANE_PRIMITIVE void store(Pixel* p, V a) { vst1q_u32(p, a); }
 ORVANE_PRIMITIVE V add32(V a, V b) { return vaddq_u32(a, b); }
 ORVANE_PRIMITIVE V sub32(V a, V b) { return vsubq_u32(a, b); }
 ORVANE_PRIMITIVE V add16(V a, V b) { return words(vaddq_s16(halves(a), halves(b))); }
@@ -149,16 +140,8 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 // Reading ahead: every texel read waits for its address to cross from the vector
 // to the integer registers, a chain of latency longer than the small cores that
 // run this code can hide behind one group's arithmetic.
-void drawRotozoomNeon(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
-
-void drawRotozoomNeonInOrder(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomNeonInOrder, drawRotozoomNeon)
 
 } // namespace orvane
 
-#endif // ORVANE_NEON_PATHS
+#endif // ORVANE_LANES

@@ -11,28 +11,19 @@
 // 16-bit high product; the byte shuffles spread and join blue and green.
 #include "core/fx/rotozoom_paths.h"
 
-#if ORVANE_SIMD128_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SIMD128
+#include "core/video/lane_prologue.h"
 
-#include <wasm_simd128.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = v128_t;
-constexpr int kLanes = 4;
-
 ORVANE_PRIMITIVE V splat(std::uint32_t w) { return wasm_u32x4_splat(w); }
-ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return wasm_v128_load(w); }
-ORVANE_PRIMITIVE void store(Pixel* p, V a) { wasm_v128_store(p, a); }
 ORVANE_PRIMITIVE V add32(V a, V b) { return wasm_i32x4_add(a, b); }
 ORVANE_PRIMITIVE V sub32(V a, V b) { return wasm_i32x4_sub(a, b); }
 ORVANE_PRIMITIVE V add16(V a, V b) { return wasm_i16x8_add(a, b); }
@@ -130,17 +121,8 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 
 // In order: the engines that run this code read texels fast enough next to a
 // group's arithmetic (see bench/web, which times both forms).
-void drawRotozoomSimd128(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-void drawRotozoomSimd128ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomSimd128, drawRotozoomSimd128ReadAhead)
 
 } // namespace orvane
 
-#endif // ORVANE_SIMD128_PATHS
+#endif // ORVANE_LANES

@@ -5,29 +5,20 @@
 // read. Nor has it a 32-bit low multiply: mulShift16 puts the wrapping product
 // together from 16-bit ones.
 #include "core/fx/rotozoom_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SSE2
+#include "core/video/lane_prologue.h"
 
-#include <emmintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_SSE2
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_SSE2 inline
-
-using V = __m128i;
-constexpr int kLanes = 4;
-
 ORVANE_PRIMITIVE V splat(std::uint32_t w) { return _mm_set1_epi32(static_cast<int>(w)); }
-ORVANE_PRIMITIVE V load(const std::uint32_t* w) { return _mm_loadu_si128(reinterpret_cast<const V*>(w)); }
-ORVANE_PRIMITIVE void store(Pixel* p, V a) { _mm_storeu_si128(reinterpret_cast<V*>(p), a); }
 ORVANE_PRIMITIVE V add32(V a, V b) { return _mm_add_epi32(a, b); }
 ORVANE_PRIMITIVE V sub32(V a, V b) { return _mm_sub_epi32(a, b); }
 ORVANE_PRIMITIVE V add16(V a, V b) { return _mm_add_epi16(a, b); }
@@ -136,18 +127,8 @@ ORVANE_PRIMITIVE void transpose(V r[kLanes])
 } // namespace
 
 // In order: on x86, reading ahead made no path faster (docs/benchmarks.md).
-ORVANE_TARGET_SSE2 void drawRotozoomSse2(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                         const RotozoomTarget& target)
-{
-    drawRotozoomLanes<false>(texture, steps, target);
-}
-
-ORVANE_TARGET_SSE2 void drawRotozoomSse2ReadAhead(const RotozoomTexture& texture, const RotozoomSteps& steps,
-                                                  const RotozoomTarget& target)
-{
-    drawRotozoomLanes<true>(texture, steps, target);
-}
+ORVANE_ROTOZOOM_EXPORTS(drawRotozoomSse2, drawRotozoomSse2ReadAhead)
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

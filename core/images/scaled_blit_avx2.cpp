@@ -2,31 +2,15 @@
 // The upscaler's row paths with AVX2: eight source pixels at a time, the same
 // compare-and-select as the SSE2 path on wider lanes.
 #include "core/images/scaled_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
-
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
-
-using V = __m256i;
-using M = __m256i; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 8;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
-ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
-ORVANE_PRIMITIVE M eq(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return _mm256_and_si256(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return _mm256_or_si256(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm256_andnot_si256(b, a); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 
 // The lanes whose alpha byte is not 0 (moved down, it compares above 0); a vector
 // with none is not stored, one with some is merged with the page words under it.
@@ -76,4 +60,4 @@ const ScaleRowPaths kScaleRowPathsAvx2 = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

@@ -3,31 +3,15 @@
 // compare-and-select as the SSE2 path, with the interleaving done by two-source
 // permutations.
 #include "core/images/scaled_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX512
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
-
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
-
-using V = __m512i;
-using M = __mmask16; // one bit per lane
-constexpr std::int64_t kLanes = 16;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
-ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm512_storeu_si512(p, v); }
-ORVANE_PRIMITIVE M eq(V a, V b) { return _mm512_cmpeq_epi32_mask(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return _kand_mask16(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return _kor_mask16(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return _kandn_mask16(b, a); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm512_mask_blend_epi32(mask, b, a); }
 
 // The lanes whose alpha byte is not 0, by a masked store.
 ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p)
@@ -68,4 +52,4 @@ const ScaleRowPaths kScaleRowPathsAvx512 = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

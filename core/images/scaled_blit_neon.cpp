@@ -5,28 +5,14 @@
 // ARM processor has NEON, so no target attribute is needed.
 #include "core/images/scaled_blit_paths.h"
 
-#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_NEON
+#include "core/video/lane_prologue.h"
 
-#include <arm_neon.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
-
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-#define ORVANE_LANES_TARGET
-
-using V = uint32x4_t;
-using M = uint32x4_t; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 4;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
-ORVANE_PRIMITIVE M eq(V a, V b) { return vceqq_u32(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return vandq_u32(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return vorrq_u32(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return vbicq_u32(a, b); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return vbslq_u32(mask, a, b); }
 
 // The lanes whose alpha byte is not 0; a vector with none is not stored, one with
 // some is merged with the page words under it. (The lane masks narrowed to 16 bits
@@ -54,4 +40,4 @@ const ScaleRowPaths kScaleRowPathsNeon = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_NEON_PATHS
+#endif // ORVANE_LANES

@@ -6,28 +6,14 @@
 // shuffles, then stored whole.
 #include "core/images/scaled_blit_paths.h"
 
-#if ORVANE_SIMD128_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SIMD128
+#include "core/video/lane_prologue.h"
 
-#include <wasm_simd128.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
-
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-#define ORVANE_LANES_TARGET
-
-using V = v128_t;
-using M = v128_t; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 4;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return wasm_v128_load(p); }
-ORVANE_PRIMITIVE M eq(V a, V b) { return wasm_i32x4_eq(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return wasm_v128_and(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return wasm_v128_or(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return wasm_v128_andnot(a, b); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return wasm_v128_bitselect(a, b, mask); }
 
 // The lanes whose alpha byte is not 0; a vector with none is not stored, one with
 // some is merged with the page words under it.
@@ -64,4 +50,4 @@ const ScaleRowPaths kScaleRowPathsSimd128 = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_SIMD128_PATHS
+#endif // ORVANE_LANES

@@ -4,31 +4,15 @@
 // sub-pixels with compare-and-select exactly as the scalar rules do, and the
 // sub-pixels are then interleaved into page rows.
 #include "core/images/scaled_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SSE2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
-
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_SSE2 inline
-#define ORVANE_LANES_TARGET ORVANE_TARGET_SSE2
-
-using V = __m128i;
-using M = __m128i; // all ones in the lanes that are set
-constexpr std::int64_t kLanes = 4;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-ORVANE_PRIMITIVE void store(Pixel* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
-ORVANE_PRIMITIVE M eq(V a, V b) { return _mm_cmpeq_epi32(a, b); }
-ORVANE_PRIMITIVE M both(M a, M b) { return _mm_and_si128(a, b); }
-ORVANE_PRIMITIVE M either(M a, M b) { return _mm_or_si128(a, b); }
-ORVANE_PRIMITIVE M butNot(M a, M b) { return _mm_andnot_si128(b, a); } // a and not b
-// Lanes of a where mask is set, of b elsewhere.
-ORVANE_PRIMITIVE V select(M mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
 
 // The lanes whose alpha byte is not 0 (moved down, it compares above 0); a vector
 // with none is not stored, one with some is merged with the page words under it.
@@ -70,4 +54,4 @@ const ScaleRowPaths kScaleRowPathsSse2 = kLaneRowPaths;
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

@@ -3,53 +3,37 @@
 // blended back from the page (a blend and a plain store run faster than a masked
 // store here); the loop itself is sprite_blit_lanes.inc.
 #include "core/images/sprite_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX2
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
-
-#include <cstddef>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX2
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX2 inline
-
-using V = __m256i;
-using M = __m256i; // all ones in the lanes that are set
-constexpr int kLanes = 8;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
 // The alpha byte moved down compares above 0 (it cannot read as negative).
 ORVANE_PRIMITIVE M opaqueLanes(V p) { return _mm256_cmpgt_epi32(_mm256_srli_epi32(p, 24), _mm256_setzero_si256()); }
 ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return _mm256_movemask_ps(_mm256_castsi256_ps(opaque)) == 0; }
 ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
 {
-    V out = p;
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(opaque)) != 0xFF)
-        out = _mm256_blendv_epi8(load(t), p, opaque);
-    _mm256_storeu_si256(reinterpret_cast<V*>(t), out);
+    store(t, _mm256_movemask_ps(_mm256_castsi256_ps(opaque)) == 0xFF ? p : select(opaque, p, load(t)));
 }
 // Masked-off lanes are neither read nor written, so nothing past the row is touched.
 ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
 {
     const V lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const V p = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), lanes);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(t), _mm256_and_si256(opaqueLanes(p), lanes), p);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(t), both(opaqueLanes(p), lanes), p);
 }
 
 #include "core/images/sprite_blit_lanes.inc"
 
 } // namespace
 
-void blitSpriteRowsAvx2(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsAvx2)
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

@@ -4,26 +4,16 @@
 // touched; the last few words of a row go through the same masked load and store.
 // The loop itself is sprite_blit_lanes.inc.
 #include "core/images/sprite_blit_paths.h"
-#include "core/video/cpu_targets.h"
 
-#if ORVANE_X86_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_AVX512
+#include "core/video/lane_prologue.h"
 
-#include <immintrin.h>
-
-#include <cstddef>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET ORVANE_TARGET_AVX512
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] ORVANE_TARGET_AVX512 inline
-
-using V = __m512i;
-using M = __mmask16; // one bit per lane
-constexpr int kLanes = 16;
-
-ORVANE_PRIMITIVE V load(const Pixel* p) { return _mm512_loadu_si512(p); }
 ORVANE_PRIMITIVE M opaqueLanes(V p)
 {
     return _mm512_test_epi32_mask(p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
@@ -43,11 +33,8 @@ ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n)
 
 } // namespace
 
-void blitSpriteRowsAvx512(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsAvx512)
 
 } // namespace orvane
 
-#endif // ORVANE_X86_PATHS
+#endif // ORVANE_LANES

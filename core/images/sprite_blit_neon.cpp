@@ -5,37 +5,29 @@
 // run-time check.
 #include "core/images/sprite_blit_paths.h"
 
-#if ORVANE_NEON_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_NEON
+#include "core/video/lane_prologue.h"
 
-#include <arm_neon.h>
-
-#include <cstddef>
-#include <cstdint>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = uint32x4_t;
 // All ones in the lanes that are set, and the same narrowed to 16 bits a lane as
 // one 64-bit word: 0 when no lane is set, all ones when every lane is.
-struct M {
+struct Opaque {
     uint32x4_t set;
     std::uint64_t lanes;
 };
-constexpr int kLanes = 4;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return vld1q_u32(p); }
-ORVANE_PRIMITIVE M opaqueLanes(V p)
+ORVANE_PRIMITIVE Opaque opaqueLanes(V p)
 {
     const uint32x4_t opaque = vtstq_u32(p, vdupq_n_u32(0xFF000000u));
     return {opaque, vget_lane_u64(vreinterpret_u64_u16(vmovn_u32(opaque)), 0)};
 }
-ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return opaque.lanes == 0; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
+ORVANE_PRIMITIVE bool noneOpaque(Opaque opaque) { return opaque.lanes == 0; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, Opaque opaque)
 {
     V out = p;
     if (opaque.lanes != ~std::uint64_t{0})
@@ -48,11 +40,8 @@ ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScala
 
 } // namespace
 
-void blitSpriteRowsNeon(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsNeon)
 
 } // namespace orvane
 
-#endif // ORVANE_NEON_PATHS
+#endif // ORVANE_LANES

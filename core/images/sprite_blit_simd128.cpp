@@ -6,36 +6,28 @@
 // target attribute or a run-time check.
 #include "core/images/sprite_blit_paths.h"
 
-#if ORVANE_SIMD128_PATHS // compiled in every build, empty where these paths are not
+#define ORVANE_LANES_SIMD128
+#include "core/video/lane_prologue.h"
 
-#include <wasm_simd128.h>
-
-#include <cstddef>
-#include <cstdint>
+#if ORVANE_LANES // compiled in every build, empty where these paths are not
 
 namespace orvane {
 
 namespace {
 
-#define ORVANE_LANES_TARGET
-#define ORVANE_PRIMITIVE [[gnu::always_inline]] inline
-
-using V = v128_t;
 // All ones in the lanes that are set, and whether any and all of them are.
-struct M {
+struct Opaque {
     v128_t set;
     bool any, all;
 };
-constexpr int kLanes = 4;
 
-ORVANE_PRIMITIVE V load(const Pixel* p) { return wasm_v128_load(p); }
-ORVANE_PRIMITIVE M opaqueLanes(V p)
+ORVANE_PRIMITIVE Opaque opaqueLanes(V p)
 {
     const v128_t transparent = wasm_i32x4_eq(wasm_v128_and(p, wasm_u32x4_splat(0xFF000000u)), wasm_i32x4_splat(0));
     return {wasm_v128_not(transparent), !wasm_i32x4_all_true(transparent), !wasm_v128_any_true(transparent)};
 }
-ORVANE_PRIMITIVE bool noneOpaque(M opaque) { return !opaque.any; }
-ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, M opaque)
+ORVANE_PRIMITIVE bool noneOpaque(Opaque opaque) { return !opaque.any; }
+ORVANE_PRIMITIVE void storeOpaque(Pixel* t, V p, Opaque opaque)
 {
     wasm_v128_store(t, opaque.all ? p : wasm_v128_bitselect(p, load(t), opaque.set));
 }
@@ -45,11 +37,8 @@ ORVANE_PRIMITIVE void blitTail(const Pixel* s, Pixel* t, int n) { blitWordsScala
 
 } // namespace
 
-void blitSpriteRowsSimd128(const Pixel* source, int sourceStride, Pixel* target, int targetStride, int width, int rows)
-{
-    blitRowsLanes(source, sourceStride, target, targetStride, width, rows);
-}
+ORVANE_SPRITE_BLIT_EXPORT(blitSpriteRowsSimd128)
 
 } // namespace orvane
 
-#endif // ORVANE_SIMD128_PATHS
+#endif // ORVANE_LANES

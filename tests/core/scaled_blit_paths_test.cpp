@@ -66,12 +66,10 @@ protected:
 // Case i seeds with i: an image from 1x1 to 40x40 (every twentieth case up to
 // 300x120, so rows span many vectors), every filter, on a page from a few blocks
 // narrower and shorter than the output to a few wider and taller, drawn on the
-// middle of three canary-filled pages. Set kFirstCase to replay one case.
+// middle of three canary-filled pages.
 TEST_P(ScaledBlitPaths, MatchesTheScalarCodeOnRandomImagesAndPages)
 {
-    constexpr unsigned kFirstCase = 0;
-    constexpr unsigned kCases = 2000;
-    for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
+    for (const unsigned number : fixtures::caseNumbers(2000)) {
         std::mt19937 random(number);
         const bool large = number % 20 == 19;
         Image image(pick(random, 1, large ? 300 : 40), pick(random, 1, large ? 120 : 40));

@@ -343,13 +343,11 @@ TEST(ScaledBlit, DrawsOnlyTheOutputRectangleClippedToTheCurrentPage)
 // even cases, 10 to 60 in odd ones (the widest fast path takes 16 pixels at a time
 // between a left and a right neighbour), in two or three colours, two of which
 // differ only in alpha, on a page from a little smaller to a little larger than the
-// output. To replay one case, set kFirstCase to its number.
+// output.
 TEST(ScaledBlit, AgreesWithPlainEvaluationOnRandomImages)
 {
-    constexpr unsigned kFirstCase = 0;
-    constexpr unsigned kCases = 2000;
     bool reported[std::size(kScaleFilters)] = {};
-    for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
+    for (const unsigned number : fixtures::caseNumbers(2000)) {
         std::mt19937 random(number);
         const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
 

@@ -53,12 +53,10 @@ using SpriteBlitPaths = fixtures::FastPathTest<SpriteRowsRoutine>;
 
 // The row routine alone, on a buffer with guard words around the rectangle: sprites
 // of 0 to 260 words a row into targets of any stride, so every vector tail length
-// and misalignment occurs. Case i seeds with i; set kFirstCase to replay one.
+// and misalignment occurs. Case i seeds with i (fixtures::caseNumbers).
 TEST_P(SpriteBlitPaths, RowRoutineMatchesTheScalarOneOnRandomSprites)
 {
-    constexpr unsigned kFirstCase = 0;
-    constexpr unsigned kCases = 3000;
-    for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
+    for (const unsigned number : fixtures::caseNumbers(3000)) {
         std::mt19937 random(number);
         const int width = pick(random, 0, 3) == 0 ? pick(random, 0, 20) : pick(random, 0, 260);
         const int rows = pick(random, 0, 12);
@@ -86,10 +84,7 @@ TEST_P(SpriteBlitPaths, RowRoutineMatchesTheScalarOneOnRandomSprites)
 // of three, so the pages either side are the canaries.
 TEST_P(SpriteBlitPaths, PublicBlitMatchesTheScalarLevelAtEveryPlacement)
 {
-    constexpr unsigned kFirstCase = 0;
-    constexpr unsigned kCases = 1500;
-
-    for (unsigned number = kFirstCase; number < kFirstCase + kCases; ++number) {
+    for (const unsigned number : fixtures::caseNumbers(1500)) {
         std::mt19937 random(number);
         const bool large = number % 100 == 99;
         const int pageWidth = large ? pick(random, 500, 1024) : pick(random, 1, 70);

@@ -58,6 +58,22 @@ protected:
         setMinBandPixelsOverride(previousOverride);
     }
 
+    // Case i's page: on every period-th case (case 0 among them) the demo's
+    // 1024 x 768, drawn at the operations' own band thresholds; on any other 1 to
+    // maxWidth x 1 to maxHeight pixels, cut into bands as fine as they go.
+    struct CasePage {
+        bool demo;
+        int width, height;
+        std::int64_t minBandPixels() const { return demo ? 0 : 1; }
+    };
+    static CasePage casePage(int i, int period, int maxWidth, int maxHeight, std::mt19937& random)
+    {
+        if (i % period == 0)
+            return {true, 1024, 768};
+        const int width = pick(random, 1, maxWidth);
+        return {false, width, pick(random, 1, maxHeight)};
+    }
+
     // Draws reference(screen) once, on one thread at the scalar level, then
     // draw(screen) at every level on GetParam() threads, each into the middle page
     // of three filled with a canary, and compares the whole store: the page drawn
@@ -115,9 +131,7 @@ TEST_P(ThreadedDrawing, RotozoomerDrawsTheScalarPage)
 {
     for (int i = 0; i < 120; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
-        const bool demoPage = i % 40 == 0;
-        const int width = demoPage ? 1024 : pick(random, 1, 300);
-        const int height = demoPage ? 768 : pick(random, 1, 100);
+        const CasePage page = casePage(i, 40, 300, 100, random);
         const float angle = i % 3 == 0 ? std::uniform_real_distribution<float>(-4000, 4000)(random)
                                        : static_cast<float>(53.6 * std::numbers::pi / 2) +
                                              std::uniform_real_distribution<float>(-2, 2)(random);
@@ -129,9 +143,9 @@ TEST_P(ThreadedDrawing, RotozoomerDrawsTheScalarPage)
         RotozoomSteps steps;
         ASSERT_TRUE(rotozoomSteps(angle, zoom, originX, originY, &steps)) << "case " << i;
         compare(
-            width, height, demoPage ? 0 : 1,
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": angle " + std::to_string(angle) + ", zoom " + std::to_string(zoom) +
-                ", page " + std::to_string(width) + "x" + std::to_string(height),
+                ", page " + std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) { drawRotozoomScalar(source.pixels, steps, screen); },
             [&](Screen& screen) { drawRotozoom(source, angle, zoom, originX, originY, screen); });
     }
@@ -154,24 +168,22 @@ TEST_P(ThreadedDrawing, SpriteSwarmDrawsWhatBlitSpriteDrawsInOrder)
 {
     for (int i = 0; i < 150; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
-        const bool demoPage = i % 50 == 0;
-        const int width = demoPage ? 1024 : pick(random, 1, 200);
-        const int height = demoPage ? 768 : pick(random, 1, 120);
-        const int spriteWidth = demoPage ? 148 : pick(random, 1, 70);
-        const int spriteHeight = demoPage ? 149 : pick(random, 1, 70);
+        const CasePage page = casePage(i, 50, 200, 120, random);
+        const int spriteWidth = page.demo ? 148 : pick(random, 1, 70);
+        const int spriteHeight = page.demo ? 149 : pick(random, 1, 70);
         const auto sprite = randomSprite(spriteWidth, spriteHeight, random);
-        std::vector<SpritePosition> positions(static_cast<std::size_t>(demoPage ? 53 : pick(random, 0, 60)));
+        std::vector<SpritePosition> positions(static_cast<std::size_t>(page.demo ? 53 : pick(random, 0, 60)));
         for (SpritePosition& p : positions) {
-            p.x = pick(random, -sprite->width - 5, width + 5);
-            p.y = pick(random, -sprite->height - 5, height + 5);
+            p.x = pick(random, -sprite->width - 5, page.width + 5);
+            p.y = pick(random, -sprite->height - 5, page.height + 5);
         }
         if (i == 1)
             positions.push_back({INT32_MIN, INT32_MAX}); // far off, no overflow
         compare(
-            width, height, demoPage ? 0 : 1,
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": " + std::to_string(positions.size()) + " copies of " +
-                std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + " on " + std::to_string(width) +
-                "x" + std::to_string(height),
+                std::to_string(sprite->width) + "x" + std::to_string(sprite->height) + " on " +
+                std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) {
                 for (const SpritePosition& p : positions)
                     blitSprite(*sprite, p.x, p.y, screen);
@@ -189,22 +201,20 @@ TEST_P(ThreadedDrawing, UpscalerDrawsTheScalarPage)
     const int previousMode = gScaleMode;
     for (int i = 0; i < 160; ++i) {
         std::mt19937 random(static_cast<std::uint32_t>(i));
-        const bool largePicture = i % 40 == 0;
-        const int width = largePicture ? 1024 : pick(random, 1, 160);
-        const int height = largePicture ? 768 : pick(random, 1, 120);
+        const CasePage page = casePage(i, 40, 160, 120, random);
         // Few colours, so that the filters' equalities hold often.
-        const int pictureWidth = largePicture ? 400 : pick(random, 1, 90);
-        const int pictureHeight = largePicture ? 300 : pick(random, 1, 70);
+        const int pictureWidth = page.demo ? 400 : pick(random, 1, 90);
+        const int pictureHeight = page.demo ? 300 : pick(random, 1, 70);
         auto image = std::make_unique<Image>(pictureWidth, pictureHeight);
         const Pixel palette[] = {0xFF000000, 0xFFFFFFFF, 0x00FF0000, static_cast<Pixel>(random())};
         for (std::size_t w = 0; w < std::size_t(image->width) * std::size_t(image->height); ++w)
             image->pixels[w] = palette[pick(random, 0, 3)];
         gScaleMode = i % 4;
         compare(
-            width, height, largePicture ? 0 : 1,
+            page.width, page.height, page.minBandPixels(),
             "case " + std::to_string(i) + ": mode " + std::to_string(gScaleMode) + ", picture " +
-                std::to_string(image->width) + "x" + std::to_string(image->height) + " on " + std::to_string(width) +
-                "x" + std::to_string(height),
+                std::to_string(image->width) + "x" + std::to_string(image->height) + " on " +
+                std::to_string(page.width) + "x" + std::to_string(page.height),
             [&](Screen& screen) { blitScaled(*image, screen); }, [&](Screen& screen) { blitScaled(*image, screen); });
     }
     gScaleMode = previousMode;
@@ -257,9 +267,9 @@ TEST_P(ThreadedDrawing, UpscalerAtAPositionDrawsTheScalarPage)
         const ScaledAlpha alpha = i % 2 ? ScaledAlpha::skipTransparent : ScaledAlpha::copy;
         compare(
             width, height, 1,
-            "case " + std::to_string(i) + ": " + scaleFilterName(filter) + ", picture " +
-                std::to_string(image->width) + "x" + std::to_string(image->height) + " at (" + std::to_string(x) +
-                ", " + std::to_string(y) + ") on " + std::to_string(width) + "x" + std::to_string(height),
+            "case " + std::to_string(i) + ": " + scaleFilterName(filter) + ", picture " + std::to_string(image->width) +
+                "x" + std::to_string(image->height) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") on " +
+                std::to_string(width) + "x" + std::to_string(height),
             [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); },
             [&](Screen& screen) { blitScaledAt(*image, filter, x, y, alpha, screen); });
     }

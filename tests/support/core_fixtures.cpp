@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Zlib
 #include "tests/support/core_fixtures.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 using namespace orvane;
@@ -24,6 +26,25 @@ TempDir::~TempDir()
 }
 
 int pick(std::mt19937& random, int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+std::vector<unsigned> caseNumbers(unsigned count)
+{
+    const char* replay = std::getenv("ORVANE_TEST_CASE");
+    if (!replay) {
+        std::vector<unsigned> all(count);
+        for (unsigned number = 0; number < count; ++number)
+            all[number] = number;
+        return all;
+    }
+    unsigned number = 0;
+    const char* end = replay + std::strlen(replay);
+    const auto [stop, problem] = std::from_chars(replay, end, number);
+    if (problem != std::errc() || stop != end || replay == end) {
+        ADD_FAILURE() << "ORVANE_TEST_CASE=" << replay << " is not a case number";
+        return {};
+    }
+    return {number};
+}
 
 std::unique_ptr<Image> solidImage(int width, int height, Pixel colour)
 {

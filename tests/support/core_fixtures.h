@@ -43,6 +43,11 @@ struct TempDir {
 // A number from low to high, both included.
 int pick(std::mt19937& random, int low, int high);
 
+// The numbers of a test's random cases, 0 .. count - 1; each case seeds its
+// generator with its number. ORVANE_TEST_CASE=n in the environment runs case n
+// alone, to replay a failure without a rebuild.
+std::vector<unsigned> caseNumbers(unsigned count);
+
 // An image of one colour.
 std::unique_ptr<Image> solidImage(int width, int height, Pixel colour);
 

@@ -110,15 +110,7 @@ bool rotozoomSteps(float angle, float zoom, std::int32_t originX, std::int32_t o
     return rotozoomViewSteps(view, steps);
 }
 
-namespace {
-
-// The per-pixel loop, inlined into drawRotozoomRectScalar twice: with the demo's
-// texture size as constants (its masks and shift built in; per-call ones cost the
-// demo's call some 5 per cent, docs/benchmarks.md) and with any other size. Its arguments are copies, and each row counts
-// its pixels down: the stores to the page could otherwise alias them and make the
-// compiler read them again for every pixel.
-[[gnu::always_inline]] inline void walkRectScalar(const RotozoomTexture texture, const RotozoomSteps steps,
-                                                  const RotozoomTarget target)
+void drawRotozoomRectScalar(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
 {
     const auto C = static_cast<std::uint32_t>(steps.c);
     const auto S = static_cast<std::uint32_t>(steps.s);
@@ -133,7 +125,7 @@ namespace {
         std::uint32_t u = steps.u0 - rows * S + columns * C;
         std::uint32_t v = steps.v0 + rows * C + columns * S;
         Pixel* out = target.page + static_cast<std::ptrdiff_t>(r) * target.pageWidth + target.left;
-        for (int n = target.right - target.left; n > 0; --n) {
+        for (int k = target.left; k < target.right; ++k) {
             u += C;
             v += S;
             const std::uint32_t fx = u & 65535;
@@ -159,16 +151,6 @@ namespace {
             *out++ = resultU * 65536 + resultG * 256 + resultB;
         }
     }
-}
-
-} // namespace
-
-void drawRotozoomRectScalar(const RotozoomTexture& texture, const RotozoomSteps& steps, const RotozoomTarget& target)
-{
-    if (texture.widthBits == kTextureWidthBits && texture.heightBits == kTextureHeightBits)
-        walkRectScalar({texture.pixels, kTextureWidthBits, kTextureHeightBits}, steps, target);
-    else
-        walkRectScalar(texture, steps, target);
 }
 
 void drawRotozoomScalar(const Pixel* texture, const RotozoomSteps& steps, Screen& screen)

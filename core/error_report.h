@@ -3,6 +3,7 @@
 // failing call sets it once, just before it returns its failure. Not installed.
 #pragma once
 
+#include <orvane/error.h>
 #include <orvane/export.h>
 
 #include <string>
@@ -21,6 +22,14 @@ inline bool fail(std::string message)
 {
     setLastError(std::move(message));
     return false;
+}
+
+// Puts prefix (a file's name, what was being done) in front of the reason a failed
+// step has just set, and returns false.
+inline bool failAfter(std::string prefix)
+{
+    prefix += lastError();
+    return fail(std::move(prefix));
 }
 
 } // namespace orvane::detail

@@ -37,10 +37,10 @@ bool startSoundtrack(const char* path, Soundtrack& soundtrack)
 {
     const std::string name = path ? path : "(null)";
     if (!readMediaFile(path, soundtrack.bytes))
-        return detail::fail("cannot load " + name + ": " + lastError());
+        return detail::failAfter("cannot load " + name + ": ");
     SoundtrackCheck check;
     if (!checkSoundtrack(soundtrack.bytes.data(), soundtrack.bytes.size(), check))
-        return detail::fail(name + ": " + lastError());
+        return detail::failAfter(name + ": ");
     // SDL_mixer knows an MP3 stream from memory only by the sync bits of MPEG-1 and 2
     // and would hand MPEG-2.5 (8 to 12 kHz) to other decoders.
     if ((soundtrack.bytes[check.start + 1] & 0x10) == 0)
@@ -54,7 +54,7 @@ bool startSoundtrack(const char* path, Soundtrack& soundtrack)
     if (Mix_QuerySpec(&device.frequency, &device.format, &device.channels) == 0)
         return failMixer("cannot query the audio device");
     if (!checkSoundtrackDevice(check, device))
-        return detail::fail(name + ": " + lastError());
+        return detail::failAfter(name + ": ");
 #endif
     soundtrack.source =
         SDL_RWFromConstMem(soundtrack.bytes.data() + check.start, static_cast<int>(check.end - check.start));

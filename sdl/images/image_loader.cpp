@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Zlib
 #include <orvane/images/image_loader.h>
 
-#include <orvane/error.h>
 #include <orvane/images/media_file.h>
 
 #include "core/error_report.h"
@@ -432,7 +431,7 @@ std::unique_ptr<Image> loadImage(const char* path, int maxWidth, int maxHeight)
 {
     std::unique_ptr<Image> image = loadChecked(path, maxWidth, maxHeight);
     if (!image && path)
-        detail::setLastError(std::string(path) + ": " + lastError());
+        detail::failAfter(std::string(path) + ": ");
     return image;
 }
 

@@ -44,7 +44,7 @@ bool fitsSlot(int width, int height, int index)
 }
 
 // The reason of the failed step, with the file's name in front.
-void setLoadError(const char* path) { detail::setLastError(std::string(path) + ": cannot load image: " + lastError()); }
+void setLoadError(const char* path) { detail::failAfter(std::string(path) + ": cannot load image: "); }
 
 // The image of file index, or null with the reason set (as a line on standard
 // error too, but not when the load was stopped).
